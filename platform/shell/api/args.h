@@ -1,0 +1,34 @@
+// Taking a command's arguments by key, with the exact rejection texts a page receives.
+// Pure logic: usable on the main thread and inside tasks.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/shell/api/invoke.h"
+
+namespace orvik::shell::args {
+
+// Each returns the value, or the full text
+//   "invalid args `K` for command `C`: <detail>"
+// where the detail is the missing-key text, the bytes-payload text or an "invalid type: ..." text.
+std::expected<std::string, std::string> required_text(const Payload& p, std::string_view command,
+                                                      std::string_view key);
+std::expected<std::optional<std::string>, std::string> optional_text(const Payload& p,
+                                                                     std::string_view command,
+                                                                     std::string_view key);
+std::expected<std::optional<double>, std::string> optional_f64(const Payload& p,
+                                                               std::string_view command,
+                                                               std::string_view key);
+std::expected<std::optional<float>, std::string> optional_f32(const Payload& p,
+                                                              std::string_view command,
+                                                              std::string_view key);
+// An unsigned 64-bit integer: a JSON number that is a whole value in [0, 2^64).
+std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payload& p,
+                                                                      std::string_view command,
+                                                                      std::string_view key);
+
+}  // namespace orvik::shell::args

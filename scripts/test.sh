@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds everything, and runs every test layer:
+# unit tests (GoogleTest under CTest), the page scripts' tests (Node's test runner), the
+# end-to-end tests in the harness, and the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Ends with one line "N passed, N failed, N skipped".
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+jobs=$(nproc 2>/dev/null || echo 4)
+build=${ORVIK_BUILD_DIR:-$root/build}
+asan_build=${ORVIK_ASAN_BUILD_DIR:-$root/build-asan}
+results=$build/test-results
+passed=0 failed=0 skipped=0
+
+scripts/install-deps.sh build test || { echo "0 passed, 1 failed"; exit 1; }
+
+note() { printf '\n== %s\n' "$*"; }
+count_junit() {  # adds the counts of one CTest JUnit file
+  local file=$1 t f s
+  [ -f "$file" ] || return 0
+  t=$(grep -o '<testsuite [^>]*' "$file" | grep -o ' tests="[0-9]*"' | grep -o '[0-9]*' | head -n1)
+  f=$(grep -o '<testsuite [^>]*' "$file" | grep -o ' failures="[0-9]*"' | grep -o '[0-9]*' | head -n1)
+  s=$(grep -o '<testsuite [^>]*' "$file" | grep -o ' skipped="[0-9]*"' | grep -o '[0-9]*' | head -n1)
+  t=${t:-0} f=${f:-0} s=${s:-0}
+  passed=$((passed + t - f - s)) failed=$((failed + f)) skipped=$((skipped + s))
+}
+build_tree() {  # build_tree DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs" 2>&1 | tail -n 40
+  return "${PIPESTATUS[0]}"
+}
+
+note "build"
+mkdir -p "$build"
+if ! build_tree "$build"; then
+  echo "build failed"
+  echo "$passed passed, $((failed + 1)) failed, $skipped skipped"
+  exit 1
+fi
+rm -rf "$results"; mkdir -p "$results"
+
+note "unit tests"
+(cd "$build" && ctest -L unit -j "$jobs" --output-on-failure --output-junit "$results/unit.xml") | tail -n 60
+count_junit "$results/unit.xml"
+
+note "page script tests"
+shopt -s nullglob
+js_tests=(tests/js/*.test.mjs tests/js/*.test.js)
+if [ ${#js_tests[@]} -gt 0 ]; then
+  node --test --test-reporter=tap "${js_tests[@]}" >"$results/js.tap" 2>&1
+  tail -n 12 "$results/js.tap"
+  p=$(grep -E '^# pass ' "$results/js.tap" | tail -n1 | grep -o '[0-9]*$'); p=${p:-0}
+  f=$(grep -E '^# fail ' "$results/js.tap" | tail -n1 | grep -o '[0-9]*$'); f=${f:-0}
+  s=$(grep -E '^# skipped ' "$results/js.tap" | tail -n1 | grep -o '[0-9]*$'); s=${s:-0}
+  c=$(grep -E '^# cancelled ' "$results/js.tap" | tail -n1 | grep -o '[0-9]*$'); c=${c:-0}
+  passed=$((passed + p)) failed=$((failed + f + c)) skipped=$((skipped + s))
+  if ! grep -qE '^# pass ' "$results/js.tap"; then cat "$results/js.tap"; failed=$((failed + 1)); fi
+fi
+
+note "end-to-end tests"
+e2e_count=$(cd "$build" && ctest -L e2e -N 2>/dev/null | grep -oE 'Total Tests: [0-9]+' | grep -oE '[0-9]+')
+e2e_count=${e2e_count:-0}
+if [ "$e2e_count" -eq 0 ]; then
+  echo "no end-to-end tests"
+elif [ "$(id -u)" -ne 0 ]; then
+  echo "end-to-end layer skipped: it needs root for its private mount namespace ($e2e_count tests)"
+  skipped=$((skipped + e2e_count))
+else
+  tests/support/harness.sh "$build" -- \
+    ctest -L e2e -j "${ORVIK_E2E_JOBS:-4}" --output-on-failure --output-junit "$results/e2e.xml" \
+    2>&1 | tail -n 80
+  if [ -f "$results/e2e.xml" ]; then count_junit "$results/e2e.xml"; else failed=$((failed + 1)); fi
+fi
+
+note "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+mkdir -p "$asan_build"
+if build_tree "$asan_build" -DORVIK_SANITIZE=ON -DORVIK_UNIT_ONLY=ON -DCMAKE_BUILD_TYPE=Debug; then
+  (cd "$asan_build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest -L unit -j "$jobs" --output-on-failure --output-junit "$results/unit-asan.xml") | tail -n 60
+  count_junit "$results/unit-asan.xml"
+else
+  echo "sanitizer build failed"; failed=$((failed + 1))
+fi
+
+echo
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
