@@ -18,9 +18,11 @@ note() { printf '\n== %s\n' "$*"; }
 count_junit() {  # adds the counts of one CTest JUnit file
   local file=$1 t f s
   [ -f "$file" ] || return 0
-  t=$(grep -o '<testsuite [^>]*' "$file" | grep -o ' tests="[0-9]*"' | grep -o '[0-9]*' | head -n1)
-  f=$(grep -o '<testsuite [^>]*' "$file" | grep -o ' failures="[0-9]*"' | grep -o '[0-9]*' | head -n1)
-  s=$(grep -o '<testsuite [^>]*' "$file" | grep -o ' skipped="[0-9]*"' | grep -o '[0-9]*' | head -n1)
+  local head
+  head=$(tr '\n\t' '  ' <"$file" | grep -o '<testsuite [^>]*' | head -n1)
+  t=$(grep -o ' tests="[0-9]*"' <<<"$head" | grep -o '[0-9]*')
+  f=$(grep -o ' failures="[0-9]*"' <<<"$head" | grep -o '[0-9]*')
+  s=$(grep -o ' skipped="[0-9]*"' <<<"$head" | grep -o '[0-9]*')
   t=${t:-0} f=${f:-0} s=${s:-0}
   passed=$((passed + t - f - s)) failed=$((failed + f)) skipped=$((skipped + s))
 }
