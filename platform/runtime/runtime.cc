@@ -1,0 +1,166 @@
+// The task workers and the blocking pool behind orvik::runtime::Runtime.
+//
+// Task workers are a fixed few threads taking tasks from one queue. Blocking workers are
+// started on demand when no idle one is waiting, up to a limit, and end after a while without
+// work; they are detached so that a blocking call still running at shutdown (an HTTP request
+// waiting for its time-out) never holds up the end of the process.
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orvik::runtime {
+
+namespace {
+constexpr auto kBlockingKeepAlive = std::chrono::seconds(10);
+thread_local const void* current_task_pool = nullptr;
+}  // namespace
+
+struct Runtime::Impl {
+  struct BlockingItem {
+    std::function<std::function<void()>()> run;
+    std::function<void()> dropped;
+  };
+
+  mutable std::mutex mutex;
+  std::condition_variable task_ready;
+  std::condition_variable blocking_ready;
+  std::deque<std::function<void()>> tasks;
+  std::deque<BlockingItem> blocking;
+  std::vector<std::thread> task_threads;
+  std::size_t idle_blocking = 0;
+  std::size_t blocking_threads = 0;
+  std::size_t max_blocking = 64;
+  bool stopping = false;
+
+  void task_loop() {
+    current_task_pool = this;
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex);
+        task_ready.wait(lock, [&] { return stopping || !tasks.empty(); });
+        if (stopping) return;  // queued tasks are dropped by shutdown()
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task();
+    }
+  }
+
+  // Queues a task; false (task untouched) once stopping.
+  bool push_task(std::function<void()>& task) {
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) return false;
+      tasks.push_back(std::move(task));
+    }
+    task_ready.notify_one();
+    return true;
+  }
+
+  static void blocking_loop(std::shared_ptr<Impl> self) {
+    std::unique_lock lock(self->mutex);
+    for (;;) {
+      ++self->idle_blocking;
+      bool woke = self->blocking_ready.wait_for(lock, kBlockingKeepAlive, [&] {
+        return self->stopping || !self->blocking.empty();
+      });
+      --self->idle_blocking;
+      if (!woke || self->stopping) break;
+      BlockingItem item = std::move(self->blocking.front());
+      self->blocking.pop_front();
+      lock.unlock();
+      std::function<void()> then = item.run();
+      item = {};
+      // The continuation goes to a task worker; once the run time is stopping it runs here,
+      // so the waiter still hears of its result.
+      if (!self->push_task(then)) then();
+      then = nullptr;
+      lock.lock();
+    }
+    --self->blocking_threads;
+  }
+};
+
+Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
+  std::size_t workers = options.task_workers;
+  if (workers == 0) {
+    workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4);
+  }
+  impl_->max_blocking = std::max<std::size_t>(1, options.max_blocking_workers);
+  impl_->task_threads.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) {
+    impl_->task_threads.emplace_back([impl = impl_] { impl->task_loop(); });
+  }
+}
+
+Runtime::~Runtime() { shutdown(); }
+
+Runtime& Runtime::global() {
+  // Never destroyed: threads of a static run time must not be joined during static
+  // destruction, when the code they run may already be gone.
+  static Runtime* runtime = new Runtime();
+  return *runtime;
+}
+
+void Runtime::spawn(std::function<void()> task) {
+  if (!impl_->push_task(task)) task = nullptr;  // released unrun
+}
+
+void Runtime::spawn_blocking_erased(std::function<std::function<void()>()> run,
+                                    std::function<void()> dropped) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->stopping) {
+      impl_->blocking.push_back({std::move(run), std::move(dropped)});
+      if (impl_->idle_blocking < impl_->blocking.size() &&
+          impl_->blocking_threads < impl_->max_blocking) {
+        ++impl_->blocking_threads;
+        std::thread(Impl::blocking_loop, impl_).detach();
+      } else {
+        impl_->blocking_ready.notify_one();
+      }
+      return;
+    }
+  }
+  dropped();
+}
+
+void Runtime::shutdown() {
+  std::deque<std::function<void()>> tasks;
+  std::deque<Impl::BlockingItem> blocking;
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+    tasks.swap(impl_->tasks);
+    blocking.swap(impl_->blocking);
+    threads.swap(impl_->task_threads);
+  }
+  impl_->task_ready.notify_all();
+  impl_->blocking_ready.notify_all();
+  for (auto& t : threads) {
+    // A task that shuts the run time down cannot wait for itself.
+    if (current_task_pool == impl_.get() && t.get_id() == std::this_thread::get_id()) {
+      t.detach();
+    } else {
+      t.join();
+    }
+  }
+  for (auto& item : blocking) item.dropped();
+  blocking.clear();
+  tasks.clear();  // released unrun, outside the lock
+}
+
+bool Runtime::is_shut_down() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->stopping;
+}
+
+}  // namespace orvik::runtime
