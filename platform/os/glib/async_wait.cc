@@ -1,0 +1,46 @@
+// A private main context per wait: pushed as the thread's default so that the operation's
+// callbacks are dispatched here and nowhere else.
+#include "platform/os/glib/async_wait.h"
+
+namespace orvik::os::glib {
+namespace {
+
+struct Wait {
+  GAsyncResult* result = nullptr;
+  GCancellable* cancellable = nullptr;
+};
+
+void on_done(GObject*, GAsyncResult* result, gpointer data) {
+  static_cast<Wait*>(data)->result = G_ASYNC_RESULT(g_object_ref(result));
+}
+
+gboolean on_deadline(gpointer data) {
+  g_cancellable_cancel(static_cast<Wait*>(data)->cancellable);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+GAsyncResult* wait_for_async(std::chrono::steady_clock::time_point deadline, const AsyncStart& start) {
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  Wait wait;
+  wait.cancellable = g_cancellable_new();
+
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<long long>(0, left.count())));
+  g_source_set_callback(timer, on_deadline, &wait, nullptr);
+  g_source_attach(timer, context);
+
+  start(wait.cancellable, on_done, &wait);
+  while (wait.result == nullptr) g_main_context_iteration(context, TRUE);
+
+  g_source_destroy(timer);
+  g_source_unref(timer);
+  g_object_unref(wait.cancellable);
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  return wait.result;
+}
+
+}  // namespace orvik::os::glib
