@@ -26,7 +26,9 @@ std::expected<std::optional<double>, std::string> optional_f64(const Payload& p,
 std::expected<std::optional<float>, std::string> optional_f32(const Payload& p,
                                                               std::string_view command,
                                                               std::string_view key);
-// An unsigned 64-bit integer: a JSON number that is a whole value in [0, 2^64).
+// An unsigned 64-bit integer: a JSON integer in [0, 2^64). A negative integer gives
+// "invalid value: integer `-1`, expected u64"; a number written with a fraction or exponent
+// (nlohmann reads it as a float) gives "invalid type: floating point `1.5`, expected u64".
 std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payload& p,
                                                                       std::string_view command,
                                                                       std::string_view key);

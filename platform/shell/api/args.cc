@@ -1,0 +1,170 @@
+// Taking a command's arguments by key. The texts follow the wording pages already know from
+// other desktop shells' bridges: "invalid args `K` for command `C`: " and a detail, where a type
+// mismatch names what was found ("integer `5`", "string \"x\"", "null", "map", ...) and what
+// was expected ("a string", "f64", "f32", "u64").
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "platform/shell/api/args.h"
+
+namespace orvik::shell::args {
+
+namespace {
+
+constexpr std::string_view kExpectedString = "a string";
+constexpr std::string_view kExpectedF64 = "f64";
+constexpr std::string_view kExpectedF32 = "f32";
+constexpr std::string_view kExpectedU64 = "u64";
+
+std::string wrap(std::string_view command, std::string_view key, std::string_view detail) {
+  std::string text = "invalid args `";
+  text.append(key).append("` for command `").append(command).append("`: ").append(detail);
+  return text;
+}
+
+std::string missing(std::string_view command, std::string_view key) {
+  std::string detail = "command ";
+  detail.append(command).append(" missing required key ").append(key);
+  return wrap(command, key, detail);
+}
+
+std::string bytes_payload(std::string_view command, std::string_view key) {
+  std::string detail = "command ";
+  detail.append(command)
+      .append(" expected a value for key ")
+      .append(key)
+      .append(" but the IPC call used a bytes payload");
+  return wrap(command, key, detail);
+}
+
+// A string as a quoted, escaped literal, the way the found value is shown in a mismatch.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[12];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// A float printed in plain decimal notation, always with a decimal point ("1.0", "0.5").
+std::string plain_float(double v) {
+  char buf[512];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  std::string out = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  if (out.find('.') == std::string::npos) out += ".0";
+  return out;
+}
+
+std::string found_kind(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::number_integer:
+      return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+    case Json::value_t::number_unsigned:
+      return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+    case Json::value_t::number_float: return "floating point `" + plain_float(v.get<double>()) + "`";
+    case Json::value_t::string: return "string " + quoted(v.get_ref<const std::string&>());
+    case Json::value_t::array: return "sequence";
+    case Json::value_t::binary: return "byte array";
+    default: return "map";
+  }
+}
+
+std::string mismatch(std::string_view command, std::string_view key, const Json& found,
+                     std::string_view expected) {
+  std::string detail = "invalid type: " + found_kind(found) + ", expected ";
+  detail.append(expected);
+  return wrap(command, key, detail);
+}
+
+// The member, nullptr when absent (also when the arguments are not an object), or the
+// bytes-payload failure.
+std::expected<const Json*, std::string> member(const Payload& p, std::string_view command,
+                                               std::string_view key) {
+  if (std::holds_alternative<Bytes>(p)) return std::unexpected(bytes_payload(command, key));
+  const Json& args = std::get<Json>(p);
+  if (!args.is_object()) return nullptr;
+  auto it = args.find(key);
+  return it == args.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> required_text(const Payload& p, std::string_view command,
+                                                      std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::unexpected(missing(command, key));
+  if (!(*m)->is_string()) return std::unexpected(mismatch(command, key, **m, kExpectedString));
+  return (*m)->get<std::string>();
+}
+
+std::expected<std::optional<std::string>, std::string> optional_text(const Payload& p,
+                                                                     std::string_view command,
+                                                                     std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr || (*m)->is_null()) return std::optional<std::string>();
+  if (!(*m)->is_string()) return std::unexpected(mismatch(command, key, **m, kExpectedString));
+  return std::optional<std::string>((*m)->get<std::string>());
+}
+
+std::expected<std::optional<double>, std::string> optional_f64(const Payload& p,
+                                                               std::string_view command,
+                                                               std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr || (*m)->is_null()) return std::optional<double>();
+  if (!(*m)->is_number()) return std::unexpected(mismatch(command, key, **m, kExpectedF64));
+  return std::optional<double>((*m)->get<double>());
+}
+
+std::expected<std::optional<float>, std::string> optional_f32(const Payload& p,
+                                                              std::string_view command,
+                                                              std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr || (*m)->is_null()) return std::optional<float>();
+  if (!(*m)->is_number()) return std::unexpected(mismatch(command, key, **m, kExpectedF32));
+  // An integer is first taken exactly as a double where it fits, then rounded once to float.
+  return std::optional<float>(static_cast<float>((*m)->get<double>()));
+}
+
+std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payload& p,
+                                                                      std::string_view command,
+                                                                      std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  const Json* v = *m;
+  if (v == nullptr || v->is_null()) return std::optional<std::uint64_t>();
+  if (v->is_number_unsigned()) return std::optional<std::uint64_t>(v->get<std::uint64_t>());
+  if (v->is_number_integer()) {
+    // A negative integer has the right kind but no u64 value.
+    return std::unexpected(wrap(command, key,
+                                "invalid value: integer `" +
+                                    std::to_string(v->get<std::int64_t>()) + "`, expected " +
+                                    std::string(kExpectedU64)));
+  }
+  return std::unexpected(mismatch(command, key, *v, kExpectedU64));
+}
+
+}  // namespace orvik::shell::args
