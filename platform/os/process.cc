@@ -1,14 +1,245 @@
-// Process start with posix_spawn (stub, being written).
+// Process start with posix_spawn: the argv goes to the program unchanged, the child gets exactly
+// the standard streams asked for and no other descriptor of ours, and every child is waited for,
+// by run() itself or, for spawn(), by a small thread of its own.
 #include "platform/os/process.h"
 
-namespace orvik::os {
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-std::expected<ProcessOutput, std::string> run(const ProcessSpec&) {
-  return std::unexpected(std::string("not implemented"));
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace orvik::os {
+namespace {
+
+std::string os_text(int error) { return std::string(std::strerror(error)); }
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A pipe whose two ends are close-on-exec and above the standard descriptors: when this process
+// runs with a standard stream closed, a new pipe could otherwise land on 0, 1 or 2 and be
+// mistaken for the child's own stream by the dup2 that follows.
+std::expected<std::array<Fd, 2>, int> make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(errno);
+  std::array<Fd, 2> pipe{Fd(ends[0]), Fd(ends[1])};
+  for (auto& end : pipe) {
+    if (end.get() > 2) continue;
+    int moved = ::fcntl(end.get(), F_DUPFD_CLOEXEC, 3);
+    if (moved < 0) return std::unexpected(errno);
+    end.reset(moved);
+  }
+  return pipe;
 }
 
-std::expected<void, std::string> spawn(const ProcessSpec&) {
-  return std::unexpected(std::string("not implemented"));
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attr_);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attr_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attr_;
+};
+
+struct Started {
+  pid_t pid = -1;
+  Fd out, err;  // read ends of piped streams
+};
+
+// Starts the child. With `capture` false, piped streams are treated as the null device.
+std::expected<Started, std::string> start(const ProcessSpec& spec, bool capture) {
+  std::vector<std::string> argv_text;
+  argv_text.reserve(spec.args.size() + 1);
+  argv_text.push_back(spec.program);
+  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv;
+  for (auto& text : argv_text) {
+    // A NUL would end the argument early, so that the child saw another text than the caller's.
+    if (text.find('\0') != std::string::npos) return std::unexpected(os_text(EINVAL));
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  Started started;
+  Fd child_ends[3];  // our copies of the ends the child gets; closed once it has started
+  const Stdio modes[3] = {spec.in, spec.out, spec.err};
+  for (int fd = 0; fd < 3; ++fd) {
+    Stdio mode = modes[fd];
+    if (mode == Stdio::piped && !capture) mode = Stdio::null;
+    int rc = 0;
+    if (mode == Stdio::null) {
+      rc = posix_spawn_file_actions_addopen(&setup.actions_, fd, "/dev/null",
+                                            fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    } else if (mode == Stdio::piped) {
+      auto pipe = make_pipe();
+      if (!pipe) return std::unexpected(os_text(pipe.error()));
+      // Standard input: the child reads the pipe, whose write end we close at once (end of file).
+      // Output streams: the child writes, we read.
+      Fd& child_end = fd == 0 ? (*pipe)[0] : (*pipe)[1];
+      rc = posix_spawn_file_actions_adddup2(&setup.actions_, child_end.get(), fd);
+      child_ends[fd] = std::move(child_end);
+      if (fd == 1) started.out = std::move((*pipe)[0]);
+      if (fd == 2) started.err = std::move((*pipe)[0]);
+    }
+    if (rc != 0) return std::unexpected(os_text(rc));
+  }
+  // Descriptors of ours that are not close-on-exec (opened by some library) stay out of the child.
+  if (int rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions_, 3); rc != 0) {
+    return std::unexpected(os_text(rc));
+  }
+  // The child starts with default signal handling and nothing blocked, whatever this process
+  // (GLib, WebKit) has set up for itself.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&setup.attr_, &none);
+  posix_spawnattr_setsigdefault(&setup.attr_, &all);
+  posix_spawnattr_setflags(&setup.attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  int rc = posix_spawnp(&started.pid, spec.program.c_str(), &setup.actions_, &setup.attr_,
+                        argv.data(), environ);
+  if (rc != 0) return std::unexpected(os_text(rc));
+  return started;
+}
+
+// Waits for the child; -1 when a signal ended it.
+std::expected<int, std::string> wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::unexpected(os_text(errno));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads both output pipes to their end together, so that a child filling one pipe while we wait
+// on the other cannot stall either side.
+void drain(Started& started, ProcessOutput& output) {
+  struct Stream {
+    Fd* fd;
+    std::string* text;
+  };
+  std::array<Stream, 2> streams{{{&started.out, &output.out}, {&started.err, &output.err}}};
+  char buffer[16384];
+  for (;;) {
+    std::array<pollfd, 2> polls{};
+    nfds_t count = 0;
+    std::array<Stream*, 2> polled{};
+    for (auto& stream : streams) {
+      if (stream.fd->get() < 0) continue;
+      polls[count] = pollfd{stream.fd->get(), POLLIN, 0};
+      polled[count++] = &stream;
+    }
+    if (count == 0) return;
+    if (::poll(polls.data(), count, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (polls[i].revents == 0) continue;
+      ssize_t got = ::read(polls[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        polled[i]->text->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        polled[i]->fd->reset();
+      }
+    }
+  }
+}
+
+// Children whose reaper thread could not be started; reaped without blocking at the next start.
+std::mutex orphans_mutex;
+std::vector<pid_t> orphans;
+
+void reap_orphans() {
+  std::lock_guard lock(orphans_mutex);
+  std::erase_if(orphans, [](pid_t pid) {
+    int status;
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    return done == pid || (done < 0 && errno == ECHILD);
+  });
+}
+
+void* reap(void* pid) {
+  (void)wait_for(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(pid)));
+  return nullptr;
+}
+
+// One detached thread per child, blocked in waitpid for that child only: waiting for any child
+// would steal the exit statuses of children that GLib or WebKit wait for.
+void reap_in_background(pid_t pid) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 64 * 1024);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, reap, reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::lock_guard lock(orphans_mutex);
+    orphans.push_back(pid);
+  }
+}
+
+}  // namespace
+
+std::expected<ProcessOutput, std::string> run(const ProcessSpec& spec) {
+  reap_orphans();
+  auto started = start(spec, true);
+  if (!started) return std::unexpected(started.error());
+  ProcessOutput output;
+  drain(*started, output);
+  auto status = wait_for(started->pid);
+  if (!status) return std::unexpected(status.error());
+  output.exit_status = *status;
+  return output;
+}
+
+std::expected<void, std::string> spawn(const ProcessSpec& spec) {
+  reap_orphans();
+  auto started = start(spec, false);
+  if (!started) return std::unexpected(started.error());
+  reap_in_background(started->pid);
+  return {};
 }
 
 }  // namespace orvik::os

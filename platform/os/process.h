@@ -16,8 +16,8 @@ namespace orvik::os {
 enum class Stdio { null, inherit, piped };
 
 struct ProcessSpec {
-  std::string program;  // a name looked up on PATH, or a path (anything holding a '/')
-  std::vector<std::string> args;
+  std::string program{};  // a name looked up on PATH, or a path (anything holding a '/')
+  std::vector<std::string> args{};
   Stdio in = Stdio::null, out = Stdio::inherit, err = Stdio::inherit;
   // Windows process creation flags (CREATE_NO_WINDOW and the like): accepted so that callers can
   // state them, without effect here.
