@@ -1,4 +1,4 @@
-// Accessors of a parsed URL: views into its serialization.
+// Accessors of a parsed URL: views into its serialization, so reading a component never allocates.
 #include "platform/url/url.h"
 
 namespace orvik::url {
@@ -27,15 +27,4 @@ std::optional<std::string_view> Url::fragment() const {
   if (!has_fragment_) return std::nullopt;
   return std::string_view(href_).substr(fragment_begin_);
 }
-Origin Url::origin() const { return Origin{}; }
-std::string Origin::serialize() const { return "null"; }
-bool operator==(const Origin& a, const Origin& b) {
-  if (a.opaque || b.opaque) return false;
-  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
-}
-std::expected<Url, std::string> parse(std::string_view, const Url*) {
-  return std::unexpected(std::string("not implemented yet"));
-}
-bool same_origin(const Url& a, const Url& b) { return a.origin() == b.origin(); }
-
 }  // namespace orvik::url

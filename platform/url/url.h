@@ -11,6 +11,9 @@
 #include <string_view>
 
 namespace orvik::url {
+namespace detail {
+class UrlBuilder;
+}
 
 // https://url.spec.whatwg.org/#concept-url-origin
 struct Origin {  // a tuple origin, or an opaque one
@@ -41,7 +44,7 @@ class Url {
   Origin origin() const;
 
  private:
-  friend class UrlBuilder;
+  friend class detail::UrlBuilder;
   std::string href_;
   // href_ = scheme ":" ["//" [username [":" password] "@"] host [":" port]] ["/."] path
   //         ["?" query] ["#" fragment]
