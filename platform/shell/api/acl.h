@@ -56,6 +56,7 @@ class LabelPattern {
 struct ResolvedEntry {
   bool local = false;                          // the local origin, or a remote URL pattern
   std::optional<url::UrlPattern> remote;
+  std::string remote_text;                     // the text the remote pattern was built from
   std::vector<LabelPattern> windows;
   std::vector<LabelPattern> webviews;
   std::optional<std::uint64_t> scope_id;
