@@ -89,7 +89,7 @@ std::string found_kind(const Json& v) {
   }
 }
 
-std::string mismatch(std::string_view command, std::string_view key, const Json& found,
+std::string type_mismatch(std::string_view command, std::string_view key, const Json& found,
                      std::string_view expected) {
   std::string detail = "invalid type: " + found_kind(found) + ", expected ";
   detail.append(expected);
@@ -114,7 +114,7 @@ std::expected<std::string, std::string> required_text(const Payload& p, std::str
   auto m = member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
   if (*m == nullptr) return std::unexpected(missing(command, key));
-  if (!(*m)->is_string()) return std::unexpected(mismatch(command, key, **m, kExpectedString));
+  if (!(*m)->is_string()) return std::unexpected(type_mismatch(command, key, **m, kExpectedString));
   return (*m)->get<std::string>();
 }
 
@@ -124,7 +124,7 @@ std::expected<std::optional<std::string>, std::string> optional_text(const Paylo
   auto m = member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
   if (*m == nullptr || (*m)->is_null()) return std::optional<std::string>();
-  if (!(*m)->is_string()) return std::unexpected(mismatch(command, key, **m, kExpectedString));
+  if (!(*m)->is_string()) return std::unexpected(type_mismatch(command, key, **m, kExpectedString));
   return std::optional<std::string>((*m)->get<std::string>());
 }
 
@@ -134,7 +134,7 @@ std::expected<std::optional<double>, std::string> optional_f64(const Payload& p,
   auto m = member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
   if (*m == nullptr || (*m)->is_null()) return std::optional<double>();
-  if (!(*m)->is_number()) return std::unexpected(mismatch(command, key, **m, kExpectedF64));
+  if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, kExpectedF64));
   return std::optional<double>((*m)->get<double>());
 }
 
@@ -144,7 +144,7 @@ std::expected<std::optional<float>, std::string> optional_f32(const Payload& p,
   auto m = member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
   if (*m == nullptr || (*m)->is_null()) return std::optional<float>();
-  if (!(*m)->is_number()) return std::unexpected(mismatch(command, key, **m, kExpectedF32));
+  if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, kExpectedF32));
   // An integer is first taken exactly as a double where it fits, then rounded once to float.
   return std::optional<float>(static_cast<float>((*m)->get<double>()));
 }
@@ -157,6 +157,9 @@ std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payl
   const Json* v = *m;
   if (v == nullptr || v->is_null()) return std::optional<std::uint64_t>();
   if (v->is_number_unsigned()) return std::optional<std::uint64_t>(v->get<std::uint64_t>());
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) {
+    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(v->get<std::int64_t>()));
+  }
   if (v->is_number_integer()) {
     // A negative integer has the right kind but no u64 value.
     return std::unexpected(wrap(command, key,
@@ -164,7 +167,74 @@ std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payl
                                     std::to_string(v->get<std::int64_t>()) + "`, expected " +
                                     std::string(kExpectedU64)));
   }
-  return std::unexpected(mismatch(command, key, *v, kExpectedU64));
+  return std::unexpected(type_mismatch(command, key, *v, kExpectedU64));
+}
+
+std::expected<std::uint64_t, std::string> required_u64(const Payload& p, std::string_view command,
+                                                       std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::unexpected(missing(command, key));
+  if ((*m)->is_null()) return std::unexpected(type_mismatch(command, key, **m, kExpectedU64));
+  auto v = optional_u64(p, command, key);
+  if (!v) return std::unexpected(std::move(v.error()));
+  return **v;
+}
+
+std::expected<double, std::string> required_f64(const Payload& p, std::string_view command,
+                                                std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::unexpected(missing(command, key));
+  if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, kExpectedF64));
+  return (*m)->get<double>();
+}
+
+std::expected<std::optional<Json>, std::string> optional_value(const Payload& p,
+                                                               std::string_view command,
+                                                               std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::optional<Json>();
+  return std::optional<Json>(**m);
+}
+
+std::expected<std::vector<std::string>, std::string> required_text_list(const Payload& p,
+                                                                        std::string_view command,
+                                                                        std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::unexpected(missing(command, key));
+  if (!(*m)->is_array()) return std::unexpected(type_mismatch(command, key, **m, "a sequence"));
+  std::vector<std::string> out;
+  out.reserve((*m)->size());
+  for (const Json& item : **m) {
+    if (!item.is_string()) return std::unexpected(type_mismatch(command, key, item, kExpectedString));
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+std::expected<Bytes, std::string> required_byte_list(const Payload& p, std::string_view command,
+                                                     std::string_view key) {
+  auto m = member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::unexpected(missing(command, key));
+  if (!(*m)->is_array()) return std::unexpected(type_mismatch(command, key, **m, "a sequence"));
+  Bytes out;
+  out.reserve((*m)->size());
+  for (const Json& item : **m) {
+    const bool integer = item.is_number_integer();  // signed or unsigned
+    if (!integer || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255) {
+      if (integer) {
+        return std::unexpected(wrap(command, key,
+                                    "invalid value: " + found_kind(item) + ", expected u8"));
+      }
+      return std::unexpected(type_mismatch(command, key, item, "u8"));
+    }
+    out.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
+  }
+  return out;
 }
 
 }  // namespace orvik::shell::args

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell/api/invoke.h"
 
@@ -32,5 +33,21 @@ std::expected<std::optional<float>, std::string> optional_f32(const Payload& p,
 std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payload& p,
                                                                       std::string_view command,
                                                                       std::string_view key);
+
+// Used by the shell's core command sets.
+std::expected<std::uint64_t, std::string> required_u64(const Payload& p, std::string_view command,
+                                                       std::string_view key);
+std::expected<double, std::string> required_f64(const Payload& p, std::string_view command,
+                                                std::string_view key);
+// Any JSON value; absent gives nothing (null is a value here).
+std::expected<std::optional<Json>, std::string> optional_value(const Payload& p,
+                                                               std::string_view command,
+                                                               std::string_view key);
+std::expected<std::vector<std::string>, std::string> required_text_list(const Payload& p,
+                                                                        std::string_view command,
+                                                                        std::string_view key);
+// A sequence of numbers 0 to 255.
+std::expected<Bytes, std::string> required_byte_list(const Payload& p, std::string_view command,
+                                                     std::string_view key);
 
 }  // namespace orvik::shell::args

@@ -3,15 +3,51 @@
 // Failures are display texts.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvik::shell {
 
 using VoidResult = std::expected<void, std::string>;
+
+// What a query answers on a platform (or a fake) that does not offer it.
+inline constexpr std::string_view kNotSupportedText = "not supported on this desktop";
+
+// Physical (device) pixels, as the window queries report them.
+struct PhysicalPosition {
+  std::int32_t x = 0, y = 0;
+};
+struct PhysicalSize {
+  std::uint32_t width = 0, height = 0;
+};
+
+struct Monitor {
+  std::optional<std::string> name;
+  PhysicalSize size;
+  PhysicalPosition position;
+  PhysicalSize work_area_size;
+  PhysicalPosition work_area_position;
+  double scale_factor = 1;
+};
+
+// One reading of everything the read-only window queries report.
+struct WindowState {
+  std::string title;
+  double scale_factor = 1;
+  PhysicalPosition inner_position, outer_position;
+  PhysicalSize inner_size, outer_size;
+  bool fullscreen = false, minimized = false, maximized = false, focused = false;
+  bool decorated = true, resizable = true, maximizable = true, minimizable = true;
+  bool closable = true, visible = false, enabled = true, always_on_top = false;
+  bool dark_theme = false;
+};
 
 // The outcome of one main-frame navigation, numbered as WebView2 numbers its web error status:
 // 0 unknown, 1-5 certificate failures, 6 server unreachable, 7 timeout, 12 cannot connect,
@@ -37,6 +73,16 @@ class WebView {
   // Called on the main thread after every main-frame navigation ends, for the web view's life.
   virtual VoidResult on_navigation_completed(
       std::function<void(WebView&, const NavigationCompleted&)> handler) = 0;
+
+  // Read-only queries and the developer-tools toggle of the core command sets. The defaults
+  // answer kNotSupportedText, so a fake needs to offer only what its test uses.
+  virtual std::expected<PhysicalPosition, std::string> position() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  virtual std::expected<PhysicalSize, std::string> size() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  virtual VoidResult toggle_devtools() { return std::unexpected(std::string(kNotSupportedText)); }
 };
 
 enum class WindowEventKind { focused, unfocused, close_requested, destroyed, resized, moved };
@@ -65,6 +111,32 @@ class Window {
   virtual VoidResult close() = 0;
   // Handlers run on the main thread, in the order attached, for the window's life.
   virtual VoidResult on_event(std::function<void(Window&, const WindowEvent&)> handler) = 0;
+
+  // Read-only queries and the maximise toggle of the core command sets; the defaults answer
+  // kNotSupportedText. Monitors and the cursor are those of the window's display.
+  virtual std::expected<WindowState, std::string> state() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  virtual std::expected<std::optional<Monitor>, std::string> current_monitor() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  virtual std::expected<std::optional<Monitor>, std::string> primary_monitor() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  // The point is in physical pixels of the virtual screen.
+  virtual std::expected<std::optional<Monitor>, std::string> monitor_from_point(double x,
+                                                                               double y) const {
+    (void)x, (void)y;
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  virtual std::expected<std::vector<Monitor>, std::string> available_monitors() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  virtual std::expected<PhysicalPosition, std::string> cursor_position() const {
+    return std::unexpected(std::string(kNotSupportedText));
+  }
+  // Maximises a window that is not maximised, restores one that is (when it is resizable).
+  virtual VoidResult toggle_maximize() { return std::unexpected(std::string(kNotSupportedText)); }
 };
 
 // Creation settings; sizes are logical pixels.

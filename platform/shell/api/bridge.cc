@@ -1,0 +1,91 @@
+// Routing of one page call: permission check first, with the key exactly as sent, so that a
+// refused call never reaches a handler; then core sets for "plugin:" keys and the application's
+// handler for everything else.
+#include "platform/shell/api/bridge.h"
+
+#include <utility>
+
+namespace orvik::shell {
+
+namespace {
+constexpr std::string_view kPluginPrefix = "plugin:";
+constexpr std::string_view kNotFoundLead = "Command ";
+constexpr std::string_view kNotFoundTail = " not found";
+}  // namespace
+
+std::string asset_url(std::string_view page) {
+  while (!page.empty() && page.front() == '/') page.remove_prefix(1);
+  std::string out(kAssetScheme);
+  out.append("://").append(kAssetHost).append("/").append(page);
+  return out;
+}
+
+bool is_local_page(const url::Url& page) {
+  return page.scheme() == kAssetScheme && page.host() == kAssetHost;
+}
+
+std::string not_found_text(std::string_view key) {
+  std::string text(kNotFoundLead);
+  text.append(key).append(kNotFoundTail);
+  return text;
+}
+
+void CommandSets::add_set(std::string name) {
+  if (sets_.try_emplace(name).second) order_.push_back(std::move(name));
+}
+
+void CommandSets::add(std::string_view set, std::string command, CoreCommand fn) {
+  auto it = sets_.find(set);
+  if (it == sets_.end()) {
+    add_set(std::string(set));
+    it = sets_.find(set);
+  }
+  it->second.insert_or_assign(std::move(command), std::move(fn));
+}
+
+const CoreCommand* CommandSets::find(std::string_view set, std::string_view command) const {
+  auto s = sets_.find(set);
+  if (s == sets_.end()) return nullptr;
+  auto c = s->second.find(command);
+  return c == s->second.end() ? nullptr : &c->second;
+}
+
+std::size_t CommandSets::size(std::string_view set) const {
+  auto s = sets_.find(set);
+  return s == sets_.end() ? 0 : s->second.size();
+}
+
+CommandBridge::CommandBridge(App& app, CommandHandler handler, CommandSets sets)
+    : app_(app), handler_(std::move(handler)), sets_(std::move(sets)) {}
+
+void CommandBridge::dispatch(PageCall call, Responder responder) {
+  auto page = url::parse(call.page_url);
+  const bool local = page && is_local_page(*page);
+  const std::string window_label = call.window ? call.window->label() : std::string();
+  acl::CallSite site{call.command, window_label, call.webview_label, local,
+                     page && !local ? &*page : nullptr};
+  auto grant = acl::check_call(app_.context().permissions.resolved, site);
+  if (!grant) {
+    responder.reject(acl::refusal_text(call.command));
+    return;
+  }
+
+  Invoke invoke{std::move(call.command), std::move(call.payload), std::move(call.window), &app_,
+                std::move(responder), *grant};
+  std::string_view key = invoke.command;
+  if (key.starts_with(kPluginPrefix)) {
+    std::string_view rest = key.substr(kPluginPrefix.size());
+    auto bar = rest.find('|');
+    const CoreCommand* fn =
+        bar == std::string_view::npos ? nullptr : sets_.find(rest.substr(0, bar), rest.substr(bar + 1));
+    if (fn == nullptr) {
+      invoke.responder.reject(not_found_text(invoke.command));
+      return;
+    }
+    (*fn)(invoke);
+    return;
+  }
+  if (!handler_ || !handler_(invoke)) invoke.responder.reject(not_found_text(invoke.command));
+}
+
+}  // namespace orvik::shell

@@ -1,0 +1,92 @@
+// "plugin:resources|" and "plugin:image|": images a page builds or loads, held by number.
+#include <fstream>
+#include <iterator>
+
+#include "platform/shell/api/args.h"
+#include "platform/shell/api/core_command_util.h"
+
+namespace orvik::shell {
+
+namespace {
+
+constexpr std::string_view kResources = "resources";
+constexpr std::string_view kImage = "image";
+constexpr std::string_view kNoDecoderText = "image decoding is not available";
+constexpr std::string_view kBadSizeText = "the image data does not match its width and height";
+constexpr std::uint64_t kMaxSide = 1u << 15;
+
+std::expected<std::uint32_t, std::string> resource_id(const Invoke& call, std::string_view command) {
+  auto rid = args::required_u64(call.payload, command, "rid");
+  if (!rid) return std::unexpected(rid.error());
+  if (*rid > UINT32_MAX) return std::unexpected(invalid_resource_text(*rid));
+  return static_cast<std::uint32_t>(*rid);
+}
+
+CommandResult keep_image(CoreServices& services, Image image) {
+  return Json(services.resources->add(std::make_shared<Image>(std::move(image))));
+}
+
+CommandResult decode(CoreServices& services, std::span<const std::uint8_t> bytes) {
+  if (!services.decode_image) return std::unexpected(std::string(kNoDecoderText));
+  auto image = services.decode_image(bytes);
+  if (!image) return std::unexpected(image.error());
+  return keep_image(services, std::move(*image));
+}
+
+}  // namespace
+
+void register_resources_commands(CommandSets& sets, std::shared_ptr<CoreServices> services) {
+  sets.add_set(std::string(kResources));
+  core::add(sets, kResources, "close", [services](Invoke& call) -> CommandResult {
+    auto rid = resource_id(call, "close");
+    if (!rid) return std::unexpected(rid.error());
+    if (!services->resources->close(*rid)) return std::unexpected(invalid_resource_text(*rid));
+    return Json(nullptr);
+  });
+}
+
+void register_image_commands(CommandSets& sets, std::shared_ptr<CoreServices> services) {
+  sets.add_set(std::string(kImage));
+  core::add(sets, kImage, "new", [services](Invoke& call) -> CommandResult {
+    auto rgba = args::required_byte_list(call.payload, "new", "rgba");
+    if (!rgba) return std::unexpected(rgba.error());
+    auto width = args::required_u64(call.payload, "new", "width");
+    if (!width) return std::unexpected(width.error());
+    auto height = args::required_u64(call.payload, "new", "height");
+    if (!height) return std::unexpected(height.error());
+    if (*width > kMaxSide || *height > kMaxSide || rgba->size() != *width * *height * 4) {
+      return std::unexpected(std::string(kBadSizeText));
+    }
+    return keep_image(*services, Image{static_cast<std::uint32_t>(*width),
+                                       static_cast<std::uint32_t>(*height), std::move(*rgba)});
+  });
+  core::add(sets, kImage, "from_bytes", [services](Invoke& call) -> CommandResult {
+    auto bytes = args::required_byte_list(call.payload, "from_bytes", "bytes");
+    if (!bytes) return std::unexpected(bytes.error());
+    return decode(*services, *bytes);
+  });
+  core::add(sets, kImage, "from_path", [services](Invoke& call) -> CommandResult {
+    auto path = args::required_text(call.payload, "from_path", "path");
+    if (!path) return std::unexpected(path.error());
+    std::ifstream file(*path, std::ios::binary);
+    if (!file) return std::unexpected("cannot read " + *path);
+    Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return decode(*services, bytes);
+  });
+  core::add(sets, kImage, "rgba", [services](Invoke& call) -> CommandResult {
+    auto rid = resource_id(call, "rgba");
+    if (!rid) return std::unexpected(rid.error());
+    auto image = services->resources->get<Image>(*rid);
+    if (!image) return std::unexpected(invalid_resource_text(*rid));
+    return Json(image->rgba);
+  });
+  core::add(sets, kImage, "size", [services](Invoke& call) -> CommandResult {
+    auto rid = resource_id(call, "size");
+    if (!rid) return std::unexpected(rid.error());
+    auto image = services->resources->get<Image>(*rid);
+    if (!image) return std::unexpected(invalid_resource_text(*rid));
+    return Json{{"width", image->width}, {"height", image->height}};
+  });
+}
+
+}  // namespace orvik::shell
