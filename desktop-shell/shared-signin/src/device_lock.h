@@ -1,0 +1,69 @@
+// The device lock: a file "device.lock" in the sign-in directory that a shell creates before it
+// changes the shared sign-in record and removes when the change is done. Creation is create-new,
+// so of several processes (or threads) that try at once exactly one wins; the file's content (the
+// holder's process id) is for people, only its existence and last-write time count.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace orvik::signin {
+
+inline constexpr std::string_view kDeviceLockName = "device.lock";
+
+// A lock file older than this (by its last-write time, strictly) was left by a holder that died.
+inline constexpr std::chrono::seconds kStaleLockAge{20};
+// Pause between two attempts while another holder keeps the file.
+inline constexpr std::chrono::milliseconds kLockPollInterval{40};
+
+struct LockError {
+  enum class Kind {
+    Busy,  // the file existed, was not stale, and the time-out ran out
+    Io,    // the directory or the file cannot be created for another reason
+  };
+  Kind kind;
+  std::string description;  // the system's description, for Io; never shown to a user
+};
+
+// A held lock. Releasing happens at release_device_lock or on destruction, whichever comes first;
+// the second does nothing. Move-only: exactly one value owns a holding.
+class DeviceLock {
+ public:
+  DeviceLock(DeviceLock&& other) noexcept;
+  DeviceLock& operator=(DeviceLock&& other) noexcept;
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+  ~DeviceLock();
+
+  const std::filesystem::path& path() const { return path_; }
+  bool held() const { return held_; }
+
+ private:
+  friend std::expected<DeviceLock, LockError> acquire_device_lock(
+      const std::filesystem::path&, std::chrono::nanoseconds);
+  friend void release_device_lock(DeviceLock&);
+  explicit DeviceLock(std::filesystem::path path) : path_(std::move(path)), held_(true) {}
+
+  std::filesystem::path path_;
+  bool held_ = false;
+};
+
+// Whether a lock file of this age, in 100-nanosecond units (the current time minus its last-write
+// time), is stale: strictly more than kStaleLockAge. A negative age (a time in the future) never is.
+bool is_stale_lock_age(std::int64_t age_100ns);
+
+// Creates `dir` (with its parents) and takes the lock in it, trying every kLockPollInterval until
+// `timeout` has passed. A stale file is deleted and the creation retried at once; when the stale
+// file cannot be deleted, the wait goes on like for a live holder, so it still ends at `timeout`.
+// A time-out of zero makes exactly one attempt (besides retries after deleting a stale file).
+std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
+                                                         std::chrono::nanoseconds timeout);
+
+// Deletes the lock file when `lock` still holds it (whatever the file now holds: there is no
+// ownership check) and marks it released. A failure to delete is ignored.
+void release_device_lock(DeviceLock& lock);
+
+}  // namespace orvik::signin

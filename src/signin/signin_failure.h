@@ -1,0 +1,38 @@
+// How a mint, share or sign-out fails, and the code word each failure renders as. The lock's,
+// the store's and the HTTPS client's own failure texts are dropped on the way in here, so they
+// can never reach a page, a log line or the command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "desktop-shell/shared-signin/src/device_lock.h"
+#include "desktop-shell/shared-signin/src/net/exchange_error.h"
+
+namespace orvik::desktop {
+
+struct SigninFailure {
+  enum class Kind { Busy, Refused, NoVault, Text };
+  Kind kind = Kind::Busy;
+  // For Kind::Text only: one of the code words "bad-token", "bad-ticket", "unavailable",
+  // "bad-reply".
+  std::string text;
+
+  static SigninFailure busy() { return {Kind::Busy, {}}; }
+  static SigninFailure refused() { return {Kind::Refused, {}}; }
+  static SigninFailure no_vault() { return {Kind::NoVault, {}}; }
+  static SigninFailure with_text(std::string_view code) { return {Kind::Text, std::string(code)}; }
+
+  friend bool operator==(const SigninFailure&, const SigninFailure&) = default;
+};
+
+// The failure's code word, as a fresh text.
+std::string code_word(const SigninFailure& failure);
+
+// Busy for both kinds of lock failure: a lock that cannot be created at all means the same to
+// the user as one held by another shell.
+SigninFailure failure_from(const signin::LockError& error);
+// Refused, Text "unavailable" or Text "bad-reply".
+SigninFailure failure_from(signin::ExchangeError error);
+
+}  // namespace orvik::desktop

@@ -1,0 +1,193 @@
+// The device lock: create-new holding, release once, staleness by last-write time, the polling
+// wait, and exclusion across processes.
+#include "desktop-shell/shared-signin/src/device_lock.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace orvik::signin {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Gives the file a last-write time `offset` away from now (negative: in the past).
+void set_mtime(const std::filesystem::path& path, std::chrono::milliseconds offset) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto ns = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + offset;
+  timespec t{};
+  t.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(ns).count();
+  t.tv_nsec = (ns - std::chrono::seconds(t.tv_sec)).count();
+  const std::array<timespec, 2> times = {t, t};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times.data(), 0), 0);
+}
+
+void make_lock_file(const std::filesystem::path& dir, std::chrono::milliseconds age_offset) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / kDeviceLockName) << "999999\n";
+  set_mtime(dir / kDeviceLockName, age_offset);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DeviceLock, HoldsTheFileWithThePidLineAndReleasesItOnce) {
+  test::TempDir tmp;
+  const auto dir = tmp.path() / "a" / "b";  // missing parents are created
+  auto lock = acquire_device_lock(dir, 0s);
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_TRUE(lock->held());
+  EXPECT_EQ(lock->path(), dir / "device.lock");
+  EXPECT_EQ(read_file(lock->path()), std::to_string(::getpid()) + "\n");
+
+  release_device_lock(*lock);
+  EXPECT_FALSE(lock->held());
+  EXPECT_FALSE(std::filesystem::exists(dir / "device.lock"));
+
+  // A second release, and then the drop, must not delete another holder's file.
+  auto other = acquire_device_lock(dir, 0s);
+  ASSERT_TRUE(other.has_value());
+  release_device_lock(*lock);
+  { auto dropped = std::move(*lock); }
+  EXPECT_TRUE(std::filesystem::exists(dir / "device.lock"));
+}
+
+TEST(DeviceLock, IsReleasedWhenDroppedAndMovesWithItsOwner) {
+  test::TempDir tmp;
+  {
+    auto lock = acquire_device_lock(tmp.path(), 0s);
+    ASSERT_TRUE(lock.has_value());
+    DeviceLock moved = std::move(*lock);
+    EXPECT_FALSE(lock->held());
+    EXPECT_TRUE(moved.held());
+    EXPECT_FALSE(acquire_device_lock(tmp.path(), 0s).has_value());
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "device.lock"));
+  EXPECT_TRUE(acquire_device_lock(tmp.path(), 0s).has_value());
+}
+
+TEST(DeviceLock, StalenessIsStrictlyOverTwentySeconds) {
+  struct Case {
+    std::int64_t age_100ns;
+    bool stale;
+  };
+  constexpr std::array kCases = {
+      Case{-1, false},          Case{0, false},          Case{199'999'999, false},
+      Case{200'000'000, false}, Case{200'000'001, true}, Case{210'000'000, true},
+  };
+  for (const auto& [age, stale] : kCases) EXPECT_EQ(is_stale_lock_age(age), stale) << age;
+}
+
+TEST(DeviceLock, StaleFileIsTakenAtOnce) {
+  test::TempDir tmp;
+  make_lock_file(tmp.path(), -21s);
+  const auto start = Clock::now();
+  auto lock = acquire_device_lock(tmp.path(), 0s);  // no time to wait at all
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(read_file(lock->path()), std::to_string(::getpid()) + "\n");
+}
+
+TEST(DeviceLock, FileOfTwentySecondsIsWaitedForUntilItTurnsStale) {
+  test::TempDir tmp;
+  make_lock_file(tmp.path(), -20s + 300ms);  // not stale for another 300 ms
+  EXPECT_FALSE(acquire_device_lock(tmp.path(), 0s).has_value());
+  const auto start = Clock::now();
+  auto lock = acquire_device_lock(tmp.path(), 3s);
+  ASSERT_TRUE(lock.has_value());
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, 150ms);
+  EXPECT_LT(waited, 2s);
+}
+
+TEST(DeviceLock, FreshOrFutureFileIsWaitedOutToBusy) {
+  for (const auto offset : {std::chrono::milliseconds(-1s), std::chrono::milliseconds(3600s)}) {
+    test::TempDir tmp;
+    make_lock_file(tmp.path(), offset);
+    const auto start = Clock::now();
+    auto lock = acquire_device_lock(tmp.path(), 250ms);
+    const auto waited = Clock::now() - start;
+    ASSERT_FALSE(lock.has_value());
+    EXPECT_EQ(lock.error().kind, LockError::Kind::Busy);
+    EXPECT_GE(waited, 250ms);
+    EXPECT_LT(waited, 250ms + 500ms);
+    EXPECT_TRUE(std::filesystem::exists(tmp.path() / "device.lock"));  // never deleted
+  }
+}
+
+TEST(DeviceLock, StaleFileThatCannotBeDeletedEndsAtTheTimeOut) {
+  test::TempDir tmp;
+  // A directory in the lock file's place is "exists" to create-new and cannot be unlinked.
+  std::filesystem::create_directories(tmp.path() / "device.lock");
+  set_mtime(tmp.path() / "device.lock", -60s);
+  const auto start = Clock::now();
+  auto lock = acquire_device_lock(tmp.path(), 200ms);
+  ASSERT_FALSE(lock.has_value());
+  EXPECT_EQ(lock.error().kind, LockError::Kind::Busy);
+  EXPECT_LT(Clock::now() - start, 1s);
+}
+
+TEST(DeviceLock, UncreatableDirectoryIsIoAtOnce) {
+  test::TempDir tmp;
+  std::ofstream(tmp.path() / "file") << "x";
+  for (const auto& dir : {tmp.path() / "file", tmp.path() / "file" / "sub"}) {
+    const auto start = Clock::now();
+    auto lock = acquire_device_lock(dir, 3s);
+    ASSERT_FALSE(lock.has_value());
+    EXPECT_EQ(lock.error().kind, LockError::Kind::Io);
+    EXPECT_FALSE(lock.error().description.empty());
+    EXPECT_LT(Clock::now() - start, 500ms);
+  }
+}
+
+// Runs the contender program and returns its pid.
+pid_t spawn_contender(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = LOCK_CONTENDER_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+TEST(DeviceLock, ExcludesOtherProcesses) {
+  test::TempDir tmp;
+  const auto witness = (tmp.path() / "inside").string();
+  constexpr int kProcesses = 5;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kProcesses; ++i) {
+    pids.push_back(spawn_contender({(tmp.path() / "lock").string(), "60", witness}));
+    ASSERT_GT(pids.back(), 0);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: two holders were inside at once";
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "lock" / "device.lock"));
+}
+
+}  // namespace
+}  // namespace orvik::signin

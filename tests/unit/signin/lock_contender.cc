@@ -1,0 +1,32 @@
+// A process that competes for the device lock, for the tests and the benchmark of the lock
+// across processes.
+//   lock_contender <dir> <iterations> <witness-file>
+// takes and releases the lock <iterations> times; while holding it, it creates <witness-file>
+// create-new and deletes it again, so a second holder at the same moment is caught. Exits 0 when
+// every round went well, 2 when the lock was not taken, 3 when another holder was inside.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "desktop-shell/shared-signin/src/device_lock.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 64;
+  const std::filesystem::path dir = argv[1];
+  const long iterations = std::strtol(argv[2], nullptr, 10);
+  const std::string witness = argv[3];
+  for (long i = 0; i < iterations; ++i) {
+    auto lock = orvik::signin::acquire_device_lock(dir, std::chrono::seconds(60));
+    if (!lock) return 2;
+    const int fd = ::open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? 3 : 4;
+    ::close(fd);
+    ::usleep(100);
+    ::unlink(witness.c_str());
+  }
+  return 0;
+}
