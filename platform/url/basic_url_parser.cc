@@ -66,6 +66,20 @@ class Parser {
  public:
   Parser(std::string_view input, const Url* base) : input_(input), base_(base) {}
 
+  // The path start state with a state override, on a URL record with no scheme and no host: how
+  // URL patterns canonicalize a pathname text (https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname).
+  static std::string path_with_override(std::string_view input) {
+    Parser parser(input, nullptr);
+    parser.state_override_ = true;
+    parser.state_ = State::kPathStart;
+    while (true) {
+      parser.step();
+      if (parser.pointer_ >= parser.size()) break;
+      ++parser.pointer_;
+    }
+    return std::move(parser.url_.path);
+  }
+
   std::expected<Url, std::string> run() {
     while (true) {
       if (!step()) return std::unexpected(std::string(failure_));
@@ -443,15 +457,17 @@ class Parser {
     if (special()) {
       state_ = State::kPath;
       if (ch != '/' && ch != '\\') --pointer_;
-    } else if (ch == '?') {
+    } else if (!state_override_ && ch == '?') {
       url_.query = std::string();
       state_ = State::kQuery;
-    } else if (ch == '#') {
+    } else if (!state_override_ && ch == '#') {
       url_.fragment = std::string();
       state_ = State::kFragment;
     } else if (ch != kEof) {
       state_ = State::kPath;
       if (ch != '/') --pointer_;
+    } else if (state_override_ && !url_.host) {
+      url_.append_segment("");
     }
     return true;
   }
@@ -460,7 +476,7 @@ class Parser {
   bool path_state() {
     int ch = c();
     bool slash = ch == '/' || (special() && ch == '\\');
-    if (ch == kEof || slash || ch == '?' || ch == '#') {
+    if (ch == kEof || slash || (!state_override_ && (ch == '?' || ch == '#'))) {
       if (is_double_dot_segment(buffer_)) {
         url_.shorten_path();
         if (!slash) url_.append_segment("");
@@ -533,6 +549,7 @@ class Parser {
   bool at_sign_seen_ = false;
   bool inside_brackets_ = false;
   bool password_token_seen_ = false;
+  bool state_override_ = false;
   std::ptrdiff_t pointer_ = 0;
   std::string_view failure_;
 };
@@ -555,6 +572,20 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::string parse_path_with_override(std::string_view input) {
+  std::string stripped;
+  stripped.reserve(input.size());
+  for (char ch : input) {
+    if (ch != '\t' && ch != '\n' && ch != '\r') stripped.push_back(ch);
+  }
+  if (!is_valid_utf8(stripped)) stripped = replace_invalid_utf8(stripped);
+  return Parser::path_with_override(stripped);
+}
+
+}  // namespace detail
 
 std::expected<Url, std::string> parse(std::string_view input, const Url* base) {
   std::string storage;

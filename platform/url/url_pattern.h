@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/url/pattern_canonicalize.h"
 #include "platform/url/url.h"
 
 namespace orvik::url {
@@ -26,19 +27,15 @@ class UrlPattern {
  public:
   // Compiles the components; an absent component becomes "*" as the standard does for
   // constructor strings where applicable. Refuses pattern syntax other than fixed text and "*".
+  // (https://urlpattern.spec.whatwg.org/#url-pattern-create)
   static std::expected<UrlPattern, std::string> compile(const UrlPatternInit& init);
   bool matches(const Url& url) const;  // component by component, as the standard's test()
+  // The normalized pattern string of every component (all present), as the standard's getters.
   const UrlPatternInit& components() const { return components_; }
 
  private:
-  // One component as its fixed texts: the pattern is pieces[0] "*" pieces[1] "*" ... pieces[n];
-  // with no wildcard it is the single fixed text pieces[0].
-  struct Component {
-    std::vector<std::string> pieces;
-    bool matches(std::string_view value) const;
-  };
-  UrlPatternInit components_;  // the canonical pattern texts
-  Component protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;
+  UrlPatternInit components_;  // the normalized pattern strings
+  detail::GlobPattern protocol_, username_, password_, hostname_, port_, pathname_, search_, hash_;
 };
 
 }  // namespace orvik::url

@@ -53,6 +53,10 @@ bool is_windows_drive_letter(std::string_view s);
 // The record's fields from an already parsed URL (the base of a relative reference).
 UrlRecord record_of(const Url& url);
 
+// The path that the basic URL parser gives for input from the path start state with a state
+// override, on a URL record with no scheme and no host.
+std::string parse_path_with_override(std::string_view input);
+
 // https://url.spec.whatwg.org/#concept-url-serializer, keeping where each component lies.
 class UrlBuilder {
  public:
