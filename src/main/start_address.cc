@@ -1,0 +1,43 @@
+// The start address: built in, or the first argument when it is an https page of the same
+// service host. The argument is kept as the user wrote it, so the page sees the same text.
+#include "src/main/start_address.h"
+
+#include "orvik/build_settings.h"
+#include "platform/url/url.h"
+
+namespace orvik::desktop {
+namespace {
+
+constexpr std::string_view kPanelPathAndQuery = "/app/starlingkeep?standalone=1&sv=1.0.0.17";
+
+std::string& stored_start_address() {
+  static std::string address = builtin_start_address();
+  return address;
+}
+
+}  // namespace
+
+std::string builtin_start_address() {
+  std::string address = "https://";
+  address += build::kServiceHost;
+  address += kPanelPathAndQuery;
+  return address;
+}
+
+std::string choose_start_address(const std::vector<std::string>& argv) {
+  std::string builtin = builtin_start_address();
+  if (argv.size() < 2) return builtin;
+  const std::string& candidate = argv[1];
+  const auto given = url::parse(candidate);
+  const auto reference = url::parse(builtin);
+  if (!given || !reference) return builtin;
+  const auto host = given->host();
+  if (given->scheme() != "https" || !host || *host != reference->host()) return builtin;
+  return candidate;
+}
+
+void set_start_address(std::string address) { stored_start_address() = std::move(address); }
+
+const std::string& start_address() { return stored_start_address(); }
+
+}  // namespace orvik::desktop

@@ -1,0 +1,155 @@
+// The setup step over a fake application: the update slot, the main window's settings and
+// script, the local page case, the offline page and the failures.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+
+#include "orvik/build_settings.h"
+#include "page-scripts/desktop_bridge.h"
+#include "src/main/init_script.h"
+#include "src/main/setup_app.h"
+#include "src/main/update_slot.h"
+#include "src/main/window_title.h"
+#include "tests/unit/desktop_startup/temp_dir.h"
+#include "tests/unit/fakes/fake_app.h"
+
+namespace orvik::desktop {
+namespace {
+
+const std::string kStart =
+    "https://" + std::string(build::kServiceHost) + "/app/starlingkeep?standalone=1&sv=1.0.0.17";
+
+TEST(InitScript, GlobalLinesThenTheBridgeScript) {
+  EXPECT_EQ(global_line("__X", "a\"b"), "window.__X=\"a\\\"b\";\n");
+  EXPECT_EQ(main_init_script("https://h/p?a=1&b=2", "fa"),
+            "window.__QX_PANEL_URL=\"https://h/p?a=1&b=2\";\nwindow.__QX_BOOT_LANG=\"fa\";\n" +
+                std::string(desktop_bridge_script()));
+  EXPECT_TRUE(main_init_script("", "").starts_with(
+      "window.__QX_PANEL_URL=\"\";\nwindow.__QX_BOOT_LANG=\"\";\n"));
+}
+
+TEST(BridgeScript, IsEmbeddedWithTheEcosystemDomain) {
+  const std::string_view script = desktop_bridge_script();
+  EXPECT_NE(script.find("var ECOSYSTEM_DOMAIN = \"" + std::string(build::kDomain) + "\";"),
+            std::string_view::npos);
+  EXPECT_EQ(script.find("@ORVIK_DOMAIN@"), std::string_view::npos);
+  EXPECT_TRUE(script.ends_with("})();\n"));
+}
+
+TEST(MainTarget, HttpTestIsOnTheFirstFourBytes) {
+  struct Case {
+    std::string_view address;
+    bool local;
+  };
+  constexpr std::array cases = {
+      Case{"https://h/app/p", false}, Case{"http://h/app/p", false}, Case{"httpx://h/", false},
+      Case{"", true}, Case{"htt", true}, Case{"ftp://h/", true}, Case{"HTTPS://h/", true},
+      Case{"index.html", true}, Case{" https://h/", true},
+  };
+  for (const auto& [address, local] : cases) {
+    const auto target = main_target(address);
+    ASSERT_TRUE(target.has_value()) << address;
+    EXPECT_EQ(target->local, local) << address;
+    if (local) {
+      EXPECT_EQ(target->url, "index.html");
+    }
+  }
+  EXPECT_FALSE(main_target("http://").has_value());
+  EXPECT_FALSE(main_target("https://a b/").has_value());
+}
+
+class SetupApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write_program("reg", "echo '    Installer Language    REG_SZ    1065'\n");
+    const char* path = ::getenv("PATH");
+    saved_path_ = path ? path : "";
+    ::setenv("PATH", (dir_.path().string() + ":" + saved_path_).c_str(), 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "en_US.UTF-8", 1);
+
+    shell::AppContext context;
+    context.config.product_name = "Orvik-starlingkeep";
+    context.config.identifier = "io.orvik.desktop.starlingkeep";
+    app_.set_context(std::move(context));
+  }
+  void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }
+
+  testing::TempDir dir_;
+  std::string saved_path_;
+  fakes::FakeApp app_;
+};
+
+TEST_F(SetupApp, OpensTheMaximisedMainWindowWithItsScript) {
+  ASSERT_TRUE(setup_app(app_, "Given Title", kStart).has_value());
+  ASSERT_NE(app_.state<UpdateSlot>(), nullptr);
+  const auto created = app_.created_windows();
+  ASSERT_EQ(created.size(), 1u);
+  const shell::WindowSettings& s = created[0];
+  EXPECT_EQ(s.label, "main");
+  EXPECT_EQ(s.title, "Given Title");
+  EXPECT_EQ(s.url, kStart);
+  EXPECT_FALSE(s.local);
+  EXPECT_EQ(s.width, 1280);
+  EXPECT_EQ(s.height, 800);
+  EXPECT_EQ(s.min_inner_size, (std::pair{480.0, 360.0}));
+  EXPECT_EQ(s.max_inner_size, std::nullopt);
+  EXPECT_TRUE(s.maximized && s.visible && s.decorations && s.focused && s.resizable &&
+              s.minimizable && s.maximizable && s.closable);
+  EXPECT_FALSE(s.transparent || s.always_on_top || s.center || s.fullscreen);
+  EXPECT_EQ(s.init_script, main_init_script(kStart, "fa"));
+}
+
+TEST_F(SetupApp, KeepsAnUpdateSlotRegisteredBefore) {
+  auto earlier = std::make_shared<UpdateSlot>();
+  earlier->total = 7;
+  app_.manage(earlier);
+  ASSERT_TRUE(setup_app(app_, "t", kStart).has_value());
+  EXPECT_EQ(app_.state<UpdateSlot>(), earlier);
+}
+
+TEST_F(SetupApp, OfflinePageRetriesTheStartAddressWithAFreshTitle) {
+  ASSERT_TRUE(setup_app(app_, "Given Title", kStart).has_value());
+  const auto webview = app_.fake_window("main")->fake_webview();
+  EXPECT_EQ(webview->builtin_error_page_enabled(), false);
+  webview->complete_navigation({.is_success = false, .web_error_status = 13});
+  const std::string shown = webview->calls().back();
+  EXPECT_NE(shown.find("<title>" + std::string(kEnglishTitle) + "</title>"), std::string::npos);
+  EXPECT_NE(shown.find("standalone=1\\u0026sv=1.0.0.17\""), std::string::npos);
+}
+
+TEST_F(SetupApp, AnAddressNotBeginningWithHttpOpensTheLocalPage) {
+  for (const std::string start : {"", "orvik-asset://x/", "HTTPS://SOMEWHERE/app/p"}) {
+    fakes::FakeApp app;
+    shell::AppContext context;
+    context.config.identifier = "io.orvik.desktop.starlingkeep";
+    app.set_context(std::move(context));
+    ASSERT_TRUE(setup_app(app, "t", start).has_value());
+    const auto created = app.created_windows();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_TRUE(created[0].local);
+    EXPECT_EQ(created[0].url, "index.html");
+    EXPECT_TRUE(created[0].init_script.starts_with(global_line("__QX_PANEL_URL", start)));
+    EXPECT_EQ(app.fake_window("main")->fake_webview()->builtin_error_page_enabled(), std::nullopt);
+  }
+}
+
+TEST_F(SetupApp, WindowCreationFailureIsTheStepsError) {
+  app_.fail_create_window("no display");
+  const auto result = setup_app(app_, "t", kStart);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "no display");
+}
+
+TEST_F(SetupApp, UnparsableHttpAddressEndsStartUp) {
+  EXPECT_DEATH((void)setup_app(app_, "t", "http://"), "^invalid start address: .+\n$");
+  EXPECT_DEATH((void)setup_app(app_, "t", "https://bad host/"), "^invalid start address: ");
+}
+
+}  // namespace
+}  // namespace orvik::desktop
