@@ -102,16 +102,23 @@ std::expected<acl::ResolvedSet, std::string> resolve_capability(
   // The entries are the same for every key: build their patterns once, then copy.
   std::vector<acl::LabelPattern> windows(capability.windows.begin(), capability.windows.end());
   std::vector<acl::LabelPattern> webviews(capability.webviews.begin(), capability.webviews.end());
+  auto entry = [&] {
+    acl::ResolvedEntry e;
+    e.windows = windows;
+    e.webviews = webviews;
+    return e;
+  };
   std::vector<acl::ResolvedEntry> entries;
-  if (capability.local) entries.push_back({.local = true, .windows = windows, .webviews = webviews});
+  if (capability.local) {
+    entries.push_back(entry());
+    entries.back().local = true;
+  }
   for (const std::string& text : capability.remote_urls) {
     auto pattern = compile_remote_pattern(text);
     if (!pattern) return std::unexpected("remote URL " + text + ": " + pattern.error());
-    entries.push_back({.local = false,
-                       .remote = std::move(*pattern),
-                       .remote_text = text,
-                       .windows = windows,
-                       .webviews = webviews});
+    entries.push_back(entry());
+    entries.back().remote = std::move(*pattern);
+    entries.back().remote_text = text;
   }
 
   acl::ResolvedSet resolved;

@@ -1,6 +1,7 @@
 // The permission check of one page command, as the bridge runs it on every call: an allowed
 // call (the main window on the start address) and a refused one (a key not in the set). A
-// counting operator new shows the check allocates nothing; "allocs/check" must read 0.
+// counting operator new shows the check allocates nothing; "allocs/check" must read 0. Also
+// the one-time build of the whole context, for scale.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -62,8 +63,17 @@ void run_check(benchmark::State& state, std::string_view key, bool expect_allowe
 void BM_CheckAllowed(benchmark::State& state) { run_check(state, "orvik_window_ctl", true); }
 void BM_CheckRefused(benchmark::State& state) { run_check(state, "plugin:window|close", false); }
 
+// The one-time cost at start-up: the whole record, with the resolution of 112 keys.
+void BM_GenerateContext(benchmark::State& state) {
+  for (auto _ : state) {
+    auto c = orvik::context::generate_context(orvik::context::make_asset_store());
+    benchmark::DoNotOptimize(c);
+  }
+}
+
 BENCHMARK(BM_CheckAllowed);
 BENCHMARK(BM_CheckRefused);
+BENCHMARK(BM_GenerateContext)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

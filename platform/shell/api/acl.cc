@@ -22,9 +22,11 @@ bool any_label_matches(const std::vector<LabelPattern>& patterns, std::string_vi
   return false;
 }
 
+// Labels first: they are cheaper to test than a URL pattern.
 bool entry_applies(const ResolvedEntry& entry, const CallSite& call) {
-  return origin_matches(entry, call) && (any_label_matches(entry.windows, call.window_label) ||
-                                         any_label_matches(entry.webviews, call.webview_label));
+  return (any_label_matches(entry.windows, call.window_label) ||
+          any_label_matches(entry.webviews, call.webview_label)) &&
+         origin_matches(entry, call);
 }
 
 // Whether any entry applies, and which of the first 32 did (the grant's bit set can name no

@@ -152,8 +152,9 @@ TEST(CheckCall, DeniedEntriesWinOverAllowedOnes) {
   acl::ResolvedSet set;
   set.allowed["cmd"].push_back(local_entry("*"));
   set.denied["cmd"].push_back(local_entry("private-*"));
-  CallSite main_call{.key = "cmd", .window_label = "main", .local = true};
-  CallSite private_call{.key = "cmd", .window_label = "private-1", .local = true};
+  CallSite main_call{.key = "cmd", .window_label = "main", .webview_label = "", .local = true};
+  CallSite private_call{.key = "cmd", .window_label = "private-1", .webview_label = "",
+                        .local = true};
   ASSERT_TRUE(check_call(set, main_call).has_value());
   EXPECT_EQ(check_call(set, main_call)->applied, 1u);
   EXPECT_FALSE(check_call(set, private_call).has_value());

@@ -7,6 +7,7 @@
 
 #include "context/asset_store.h"
 #include "context/generate_context.h"
+#include "context/permission_builder.h"
 #include "context/resolve.h"
 #include "orvik/build_settings.h"
 
@@ -148,22 +149,23 @@ TEST(ResolvedSet, CommandKeys) {
 TEST(Resolve, ExpandsSetsAcrossManifestsAndReportsUnknownNames) {
   std::map<std::string, acl::Manifest> manifests;
   acl::Manifest app;
-  app.permissions["allow-a"] = {.identifier = "allow-a", .commands_allow = {"a"}};
-  app.permissions["deny-b"] = {.identifier = "deny-b", .commands_deny = {"b"}};
+  app.permissions["allow-a"] = allow_permission("a");
+  app.permissions["deny-b"] = deny_permission("b");
   manifests["__app-acl__"] = app;
   acl::Manifest win;
-  win.permissions["allow-x"] = {.identifier = "allow-x", .commands_allow = {"x"}};
-  win.permissions["allow-y"] = {.identifier = "allow-y", .commands_allow = {"y"}};
-  win.sets["pair"] = {.identifier = "pair", .permissions = {"allow-x", "allow-y"}};
-  win.default_set = acl::PermissionSetDef{.identifier = "default", .permissions = {"pair"}};
+  add_command_permissions(win, "x");
+  add_command_permissions(win, "y");
+  win.sets["pair"] = {"pair", std::nullopt, {"allow-x", "allow-y"}};
+  win.default_set = acl::PermissionSetDef{"default", std::nullopt, {"pair"}};
   manifests["core:win"] = win;
   acl::Manifest core;
-  core.default_set = acl::PermissionSetDef{.identifier = "default",
-                                           .permissions = {"core:win:default"}};
+  core.default_set = acl::PermissionSetDef{"default", std::nullopt, {"core:win:default"}};
   manifests["core"] = core;
 
-  Capability cap{.windows = {"w"}, .local = true,
-                 .permissions = {"core:default", "allow-a", "deny-b", "core:win:allow-x"}};
+  Capability cap;
+  cap.windows = {"w"};
+  cap.local = true;
+  cap.permissions = {"core:default", "allow-a", "deny-b", "core:win:allow-x"};
   auto resolved = resolve_capability(cap, manifests);
   ASSERT_TRUE(resolved.has_value()) << resolved.error();
   std::vector<std::string> allowed, denied;
@@ -175,7 +177,8 @@ TEST(Resolve, ExpandsSetsAcrossManifestsAndReportsUnknownNames) {
   EXPECT_TRUE(resolved->allowed.at("a")[0].local);
 
   for (const char* unknown : {"allow-none", "core:win:allow-z", "core:nothing:default"}) {
-    Capability bad{.windows = {"w"}, .local = true, .permissions = {unknown}};
+    Capability bad = cap;
+    bad.permissions = {unknown};
     auto failed = resolve_capability(bad, manifests);
     ASSERT_FALSE(failed.has_value()) << unknown;
     EXPECT_NE(failed.error().find("unknown permission"), std::string::npos) << failed.error();
