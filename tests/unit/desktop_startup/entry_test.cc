@@ -1,6 +1,7 @@
 // Program entry: mode selection, the start address rule, the WebKit switches and the title.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "orvik/build_settings.h"
 #include "platform/os/environment.h"
+#include "src/main/context_thread.h"
 #include "src/main/mode.h"
 #include "src/main/start_address.h"
 #include "src/main/webkit_environment.h"
@@ -143,6 +145,36 @@ TEST(WindowTitle, FollowsTheUserInterfaceLanguage) {
   EXPECT_EQ(window_title(), kEnglishTitle);
   ::setenv("LANG", "ar_EG.UTF-8", 1);
   EXPECT_EQ(window_title(), kEnglishTitle);
+}
+
+TEST(ContextThread, RunsOnItsOwnNamedThreadWithAnEightMiBStack) {
+  std::size_t stack = 0;
+  char name[16] = {};
+  pthread_t thread{};
+  ASSERT_TRUE(run_on_own_thread(kContextThreadStack, kContextThreadName, [&] {
+    thread = pthread_self();
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    pthread_getname_np(pthread_self(), name, sizeof name);
+  }));
+  EXPECT_FALSE(pthread_equal(thread, pthread_self()));
+  EXPECT_GE(stack, 0x800000u);
+  EXPECT_LT(stack, 0x800000u + 0x100000u);
+  EXPECT_STREQ(name, "orvik-context");
+}
+
+TEST(ContextThread, AStackTheSystemRefusesIsAFailureNotARun) {
+  bool ran = false;
+  EXPECT_FALSE(run_on_own_thread(1, "tiny", [&] { ran = true; }));
+  EXPECT_FALSE(ran);
+}
+
+TEST(ContextThread, BuildsTheBuiltInContext) {
+  const shell::AppContext context = build_context_on_its_thread();
+  EXPECT_EQ(context.config.identifier, "io.orvik.desktop.starlingkeep");
+  ASSERT_NE(context.assets, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The program's entry: picks the mode from the command line, and in window mode prepares the
+// environment, fixes the start address and the title, builds the application context on its own
+// thread and runs the desktop shell's event loop on this, the main, thread.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/shell/gtk/builder.h"
+#include "src/main/command_handler.h"
+#include "src/main/context_thread.h"
+#include "src/main/mode.h"
+#include "src/main/setup_app.h"
+#include "src/main/start_address.h"
+#include "src/main/startup_failure.h"
+#include "src/main/webkit_environment.h"
+#include "src/main/window_title.h"
+
+namespace {
+
+using namespace orvik;
+using namespace orvik::desktop;
+
+// The flag modes answer from the shared sign-in record; this program is built without the
+// shared sign-in, so it answers neither way and fails as a sign-out that cannot run does.
+int run_flag_mode(Mode mode) {
+  const std::string_view flag = mode == Mode::signin_state ? kSigninStateFlag : kSignoutFlag;
+  const std::string line =
+      std::string(flag) + ": the shared sign-in is not part of this build of the program\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return 2;
+}
+
+int run_window_mode(const std::vector<std::string>& args) {
+  // Before any other thread exists: changing the environment is not safe with readers around.
+  if (auto prepared = prepare_webkit_environment(); !prepared) end_startup(prepared.error());
+
+  set_start_address(choose_start_address(args));
+  std::string title = window_title();
+
+  shell::Builder builder(build_context_on_its_thread());
+  builder.setup([title = std::move(title)](shell::App& app) mutable {
+    return setup_app(app, std::move(title), start_address());
+  });
+  builder.command_handler(command_handler);
+
+  const auto status = builder.run();
+  if (!status) end_startup(kRunFailure, status.error());
+  return *status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  const Mode mode = select_mode(args);
+  if (mode != Mode::window) return run_flag_mode(mode);
+  return run_window_mode(args);
+}
