@@ -11,6 +11,7 @@ class SecretText {
  public:
   SecretText() = default;
   explicit SecretText(std::string_view text);
+  explicit SecretText(const char* text) : SecretText(std::string_view(text)) {}
   // Takes over the string's buffer; whatever the source still holds afterwards is zeroed.
   explicit SecretText(std::string&& text) noexcept;
   SecretText(const SecretText& other);
