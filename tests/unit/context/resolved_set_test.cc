@@ -7,6 +7,7 @@
 
 #include "context/asset_store.h"
 #include "context/generate_context.h"
+#include "context/internal_fault.h"
 #include "context/permission_builder.h"
 #include "context/resolve.h"
 #include "orvik/build_settings.h"
@@ -183,6 +184,18 @@ TEST(Resolve, ExpandsSetsAcrossManifestsAndReportsUnknownNames) {
     ASSERT_FALSE(failed.has_value()) << unknown;
     EXPECT_NE(failed.error().find("unknown permission"), std::string::npos) << failed.error();
   }
+
+  Capability bad_origin = cap;
+  bad_origin.remote_urls = {"https://example.org/:section(a|b)"};
+  auto failed = resolve_capability(bad_origin, manifests);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_TRUE(failed.error().starts_with("remote URL https://example.org/")) << failed.error();
+}
+
+// Built-in data that stops parsing ends the process with one line on standard error.
+TEST(ResolveDeathTest, InternalFaultIsOneLineThenAbort) {
+  EXPECT_DEATH(internal_fault("built-in version does not parse", "1.0"),
+               "^internal fault: built-in version does not parse: 1\\.0\n$");
 }
 
 }  // namespace
