@@ -34,6 +34,12 @@ class App {
 
   // Emits an event to the listeners of every web view ("plugin:event|listen").
   virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
+  // The same for a payload whose keys must reach the pages in the order written (nlohmann::json
+  // sorts them), such as the update progress {"received","total","percent"}. The shell's App
+  // overrides this to send the payload's own text; this fallback re-sorts the keys.
+  virtual void emit(std::string_view event, const nlohmann::ordered_json& payload) {
+    emit(event, nlohmann::json(payload));
+  }
 
   // Main thread. post() queues work and returns; run_on_main() runs it at once when called on
   // the main thread, otherwise queues it and waits; false when the loop has ended (the work
