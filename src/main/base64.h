@@ -1,0 +1,18 @@
+// Decoding of the base64 chunks a page sends with an update download. Deliberately lenient in
+// the ways pages produce (line breaks, missing or sloppy padding) and strict about the alphabet,
+// so that a URL-safe or corrupted chunk fails instead of writing garbage into an installer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orvik::desktop {
+
+// One pass over `data` with the standard alphabet (RFC 4648): tab, line feed, carriage return
+// and space are skipped; the first '=' ends the input (padding is not verified); any other byte
+// outside the alphabet fails the whole chunk. Trailing bits short of a byte are dropped.
+std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view data);
+
+}  // namespace orvik::desktop

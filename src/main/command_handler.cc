@@ -1,0 +1,27 @@
+// The dispatcher: a synchronous command runs to its end here, on the main thread; an
+// asynchronous one becomes a task that owns the whole call and takes its inputs itself.
+#include "src/main/command_handler.h"
+
+#include <memory>
+
+#include "platform/runtime/runtime.h"
+#include "src/main/command_table.h"
+
+namespace orvik::desktop {
+
+bool command_handler(shell::Invoke& call) {
+  const Command* command = find_command(call.command);
+  if (!command) return false;
+  if (command->kind == CommandKind::synchronous) {
+    call.responder.settle(command->run(call));
+    return true;
+  }
+  // Not kept: the task settles its own call. A task dropped unrun (at shutdown) releases the
+  // call, whose responder then rejects it.
+  auto owned = std::make_shared<shell::Invoke>(std::move(call));
+  runtime::Runtime::global().spawn(
+      [owned, run = command->run] { owned->responder.settle(run(*owned)); });
+  return true;
+}
+
+}  // namespace orvik::desktop

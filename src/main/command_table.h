@@ -1,0 +1,30 @@
+// The table of the shell's own page commands: each name, whether it runs on the main thread or
+// as a task, and its entry, which takes the command's inputs in order and runs its body.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/shell/api/invoke.h"
+
+namespace orvik::desktop {
+
+enum class CommandKind { synchronous, asynchronous };
+
+// Takes the inputs from the call (the first failing one ends the command with its text), then
+// runs the body. Runs on the main thread for a synchronous command, inside the task for an
+// asynchronous one.
+using CommandEntry = shell::CommandResult (*)(shell::Invoke& call);
+
+struct Command {
+  std::string_view name;
+  CommandKind kind;
+  CommandEntry run;
+};
+
+std::span<const Command> command_table();
+
+// The command whose name is exactly `name` (whole text, letter case included), or null.
+const Command* find_command(std::string_view name);
+
+}  // namespace orvik::desktop

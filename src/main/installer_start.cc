@@ -1,0 +1,62 @@
+// Installer start and the exit timer that follows it.
+#include "src/main/installer_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "src/main/installer_name.h"
+
+namespace orvik::desktop {
+
+os::ProcessSpec installer_process(const std::filesystem::path& path) {
+  os::ProcessSpec spec;
+  spec.in = os::Stdio::inherit;
+  spec.out = os::Stdio::null;
+  spec.err = os::Stdio::null;
+  switch (installer_kind(path.filename().string())) {
+    case InstallerKind::command_interpreter:
+      spec.program = "cmd";
+      spec.args = {"/C", "start", "", path.string(), "/S", "/UPDATE", "/R"};
+      spec.windows_creation_flags = kCreateNoWindow;
+      break;
+    case InstallerKind::appimage:
+      spec.program = path.string();
+      break;
+    case InstallerKind::opener:
+      spec.program = "xdg-open";
+      spec.args = {path.string()};
+      break;
+  }
+  return spec;
+}
+
+std::expected<void, std::string> start_installer(const std::filesystem::path& path) {
+  const os::ProcessSpec spec = installer_process(path);
+  if (installer_kind(path.filename().string()) == InstallerKind::appimage) {
+    // A failure here shows up as the start failure below.
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add, ec);
+  }
+  return os::spawn(spec);
+}
+
+void start_installer_exit_timer(shell::App& app) {
+  shell::App* handle = &app;  // the application lives for the whole process
+  try {
+    std::thread([handle] {
+      std::this_thread::sleep_for(kInstallerExitDelay);
+      if (!handle->run_on_main([handle] { handle->exit(0); })) {
+        handle->cleanup_before_exit();
+        std::_Exit(0);
+      }
+    }).detach();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "unable to start the installer exit timer: %s\n", e.what());
+    std::abort();
+  }
+}
+
+}  // namespace orvik::desktop

@@ -1,0 +1,30 @@
+// Starting a downloaded installer in the way that suits its kind, and ending the shell shortly
+// afterwards so that the installer can replace it.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "platform/os/process.h"
+#include "platform/shell/api/app.h"
+
+namespace orvik::desktop {
+
+inline constexpr std::string_view kFailedToStartInstaller = "Failed to start installer: ";
+inline constexpr std::chrono::milliseconds kInstallerExitDelay{900};
+inline constexpr std::uint32_t kCreateNoWindow = 0x08000000;
+
+// The process start for the installer at `path` (its kind from the file name).
+os::ProcessSpec installer_process(const std::filesystem::path& path);
+
+// Starts it without waiting. A fresh ".appimage" is made executable for its owner first: a
+// file the shell has just written cannot be run otherwise.
+std::expected<void, std::string> start_installer(const std::filesystem::path& path);
+
+// One thread: sleeps 900 ms, then asks the event loop to exit with 0; when the loop cannot take
+// the request any more, runs the shell's clean-up and ends the process with 0 at once.
+void start_installer_exit_timer(shell::App& app);
+
+}  // namespace orvik::desktop

@@ -1,0 +1,98 @@
+// orvik_window_ctl and orvik_open_window.
+#include "src/main/window_commands.h"
+
+#include <algorithm>
+
+#include "page-scripts/desktop_bridge.h"
+#include "platform/url/url.h"
+#include "src/main/script_quote.h"
+#include "src/main/start_address.h"
+#include "src/main/window_label.h"
+
+namespace orvik::desktop {
+namespace {
+
+constexpr double kDefaultWidth = 1280, kDefaultHeight = 800;
+constexpr double kMaxWidth = 7680, kMaxHeight = 4320;
+constexpr double kCtlMinWidth = 320, kCtlMinHeight = 240;
+constexpr double kPanelMinWidth = 480, kPanelMinHeight = 360;
+
+shell::CommandResult done(const shell::VoidResult& result) {
+  if (!result) return std::unexpected(result.error());
+  return shell::Json(nullptr);
+}
+
+}  // namespace
+
+Size window_ctl_size(std::optional<double> width, std::optional<double> height) {
+  return {std::clamp(width.value_or(kDefaultWidth), kCtlMinWidth, kMaxWidth),
+          std::clamp(height.value_or(kDefaultHeight), kCtlMinHeight, kMaxHeight)};
+}
+
+Size panel_window_size(std::optional<double> width, std::optional<double> height) {
+  return {std::clamp(width.value_or(kDefaultWidth), kPanelMinWidth, kMaxWidth),
+          std::clamp(height.value_or(kDefaultHeight), kPanelMinHeight, kMaxHeight)};
+}
+
+std::string panel_init_script(const std::string& serialized_start_address) {
+  std::string script = "window.__QX_PANEL_URL=";
+  script += quote_for_script(serialized_start_address);
+  script += ";\n";
+  script += desktop_bridge_script();
+  return script;
+}
+
+shell::CommandResult orvik_window_ctl(shell::Window& window, std::string_view op,
+                                      std::optional<double> width, std::optional<double> height) {
+  if (op == "size") {
+    const Size size = window_ctl_size(width, height);
+    (void)window.set_fullscreen(false);
+    (void)window.unmaximize();
+    if (auto resized = window.set_inner_size(size.width, size.height); !resized)
+      return std::unexpected(resized.error());
+    (void)window.center();
+    return shell::Json(nullptr);
+  }
+  if (op == "close") return done(window.close());
+  if (op == "front") {
+    (void)window.show();
+    return done(window.focus());
+  }
+  if (op == "framed") return done(window.set_decorations(true));
+  if (op == "frameless") return done(window.set_decorations(false));
+  if (op == "maximize") return done(window.maximize());
+  if (op == "fullscreen") return done(window.set_fullscreen(true));
+  return std::unexpected(std::string(kUnknownWindowOp));
+}
+
+shell::CommandResult orvik_open_window(shell::App& app, const OpenWindowRequest& request) {
+  const auto start = url::parse(start_address());
+  if (!start) return std::unexpected(std::string(kOpenWindowNoPanelAddress));
+  const auto target = url::parse(request.url);
+  if (!target) return std::unexpected(std::string(kOpenWindowBadAddress));
+  if (target->scheme() != "https" || !target->host() || target->host() != start->host())
+    return std::unexpected(std::string(kOpenWindowForeignHost));
+
+  const std::string label = panel_window_label(request.label);
+  if (const auto existing = app.get_window(label)) {
+    (void)existing->show();
+    (void)existing->focus();
+    return shell::Json(nullptr);
+  }
+
+  const Size size = panel_window_size(request.width, request.height);
+  shell::WindowSettings settings;
+  settings.label = label;
+  settings.title = request.title ? *request.title : std::string(kDefaultPanelTitle);
+  settings.url = target->href();
+  settings.width = size.width;
+  settings.height = size.height;
+  settings.focused = true;
+  settings.init_script = panel_init_script(start->href());
+  const auto created = app.create_window(settings);
+  if (!created) return std::unexpected(created.error());
+  if (*created) (void)(*created)->focus();
+  return shell::Json(nullptr);
+}
+
+}  // namespace orvik::desktop

@@ -1,0 +1,49 @@
+// The window commands: shaping the calling window, and opening (or bringing forward) a panel
+// window on an https address of the start address's host. Both run as tasks off the main
+// thread; every window operation is a request the shell carries out on the main thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/shell/api/app.h"
+#include "platform/shell/api/invoke.h"
+#include "platform/shell/api/window.h"
+
+namespace orvik::desktop {
+
+inline constexpr std::string_view kUnknownWindowOp = "orvik_window_ctl: unknown op";
+inline constexpr std::string_view kOpenWindowNoPanelAddress =
+    "orvik_open_window: no panel address";
+inline constexpr std::string_view kOpenWindowBadAddress = "orvik_open_window: bad address";
+inline constexpr std::string_view kOpenWindowForeignHost =
+    "orvik_open_window: foreign host refused";
+// The ecosystem's name in Persian script: the title of a panel window opened without one.
+inline constexpr std::string_view kDefaultPanelTitle = "ارویک";
+
+struct Size {
+  double width, height;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// "size": defaults 1280 x 800, clamped to [320, 7680] x [240, 4320].
+Size window_ctl_size(std::optional<double> width, std::optional<double> height);
+// A new panel window: defaults 1280 x 800, clamped to [480, 7680] x [360, 4320].
+Size panel_window_size(std::optional<double> width, std::optional<double> height);
+
+// The initialisation script of a panel window: the start address as __QX_PANEL_URL, then the
+// desktop bridge script.
+std::string panel_init_script(const std::string& serialized_start_address);
+
+shell::CommandResult orvik_window_ctl(shell::Window& window, std::string_view op,
+                                      std::optional<double> width, std::optional<double> height);
+
+struct OpenWindowRequest {
+  std::string url;
+  std::optional<double> width, height;
+  std::optional<std::string> label, title;
+};
+shell::CommandResult orvik_open_window(shell::App& app, const OpenWindowRequest& request);
+
+}  // namespace orvik::desktop
