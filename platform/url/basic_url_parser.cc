@@ -100,7 +100,11 @@ class Parser {
   std::string_view from_pointer() const {
     return pointer_ < size() ? input_.substr(static_cast<std::size_t>(pointer_)) : std::string_view{};
   }
-  bool special() const { return detail::is_special_scheme(url_.scheme); }
+  bool special() const { return special_; }
+  void set_scheme(std::string_view scheme) {
+    url_.scheme = scheme;
+    special_ = detail::is_special_scheme(url_.scheme);
+  }
   bool fail(std::string_view why) {
     failure_ = why;
     return false;
@@ -152,7 +156,7 @@ class Parser {
       return true;
     }
     if (ch == ':') {
-      url_.scheme = std::move(buffer_);
+      set_scheme(buffer_);
       buffer_.clear();
       if (url_.scheme == "file") {
         state_ = State::kFile;
@@ -180,7 +184,7 @@ class Parser {
   bool no_scheme_state() {
     if (base_ == nullptr || (base_->has_opaque_path() && c() != '#')) return fail(kNoBase);
     if (base_->has_opaque_path() && c() == '#') {
-      url_.scheme = base_->scheme();
+      set_scheme(base_->scheme());
       url_.path = base_->pathname_view();
       url_.opaque_path = true;
       if (auto q = base_->query()) url_.query = std::string(*q);
@@ -228,7 +232,7 @@ class Parser {
 
   // https://url.spec.whatwg.org/#relative-state
   bool relative_state() {
-    url_.scheme = base_->scheme();
+    set_scheme(base_->scheme());
     int ch = c();
     if (ch == '/') {
       state_ = State::kRelativeSlash;
@@ -373,7 +377,7 @@ class Parser {
 
   // https://url.spec.whatwg.org/#file-state
   bool file_state() {
-    url_.scheme = "file";
+    set_scheme("file");
     url_.host = std::string();
     int ch = c();
     if (ch == '/' || ch == '\\') {
@@ -550,6 +554,7 @@ class Parser {
   bool inside_brackets_ = false;
   bool password_token_seen_ = false;
   bool state_override_ = false;
+  bool special_ = false;
   std::ptrdiff_t pointer_ = 0;
   std::string_view failure_;
 };
@@ -559,8 +564,12 @@ class Parser {
 std::string_view clean_input(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  bool has_tab_or_newline = input.find_first_of("\t\n\r") != std::string_view::npos;
-  bool valid = detail::is_valid_utf8(input);
+  bool has_tab_or_newline = false, ascii = true;
+  for (char ch : input) {
+    has_tab_or_newline |= ch == '\t' || ch == '\n' || ch == '\r';
+    ascii &= static_cast<unsigned char>(ch) < 0x80;
+  }
+  bool valid = ascii || detail::is_valid_utf8(input);
   if (!has_tab_or_newline && valid) return input;
   std::string stripped;
   stripped.reserve(input.size());

@@ -17,14 +17,26 @@ namespace {
 UrlPattern remote_pattern(std::string_view text) {
   auto init = parse_constructor_string(text);
   EXPECT_TRUE(init.has_value()) << text << ": " << (init ? "" : init.error());
-  if (!init) return UrlPattern::compile({}).value();
+  if (!init) return UrlPattern::compile(UrlPatternInit{}).value();
   if (!init->search || init->search->empty()) init->search = "*";
   if (!init->hash || init->hash->empty()) init->hash = "*";
   if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
   auto pattern = UrlPattern::compile(*init);
   EXPECT_TRUE(pattern.has_value()) << text << ": " << (pattern ? "" : pattern.error());
-  return pattern ? std::move(*pattern) : UrlPattern::compile({}).value();
+  return pattern ? std::move(*pattern) : UrlPattern::compile(UrlPatternInit{}).value();
 }
+
+// An init with the named components set; the others stay absent.
+using Field = std::optional<std::string> UrlPatternInit::*;
+UrlPatternInit init_of(std::initializer_list<std::pair<Field, std::string_view>> fields) {
+  UrlPatternInit init;
+  for (const auto& [field, value] : fields) init.*field = std::string(value);
+  return init;
+}
+constexpr Field kProtocol = &UrlPatternInit::protocol, kUsername = &UrlPatternInit::username,
+                kPassword = &UrlPatternInit::password, kHostname = &UrlPatternInit::hostname,
+                kPort = &UrlPatternInit::port, kPathname = &UrlPatternInit::pathname,
+                kSearch = &UrlPatternInit::search, kHash = &UrlPatternInit::hash;
 
 std::string with_hosts(std::string_view templ) {
   std::string out(templ);
@@ -107,16 +119,20 @@ TEST(ConstructorString, SplitsIntoComponents) {
     UrlPatternInit expected;
   };
   const Case cases[] = {
-      {"https://example.org", {.protocol = "https", .hostname = "example.org", .port = ""}},
-      {"https://*.example.org", {.protocol = "https", .hostname = "*.example.org", .port = ""}},
+      {"https://example.org", init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, ""}})},
+      {"https://*.example.org", init_of({{kProtocol, "https"}, {kHostname, "*.example.org"}, {kPort, ""}})},
       {"https://example.org:8080/a/*/b?q#h",
-       {.protocol = "https", .hostname = "example.org", .port = "8080", .pathname = "/a/*/b", .search = "q", .hash = "h"}},
-      {"https://u\\:p@example.org/", {.protocol = "https", .username = "u", .password = "p", .hostname = "example.org",
-                                    .port = "", .pathname = "/"}},
-      {"https://example.org#h", {.protocol = "https", .hostname = "example.org", .port = "", .pathname = "/",
-                                 .search = "", .hash = "h"}},
-      {"https://[\\:\\:1]:8080/", {.protocol = "https", .hostname = "[\\:\\:1]", .port = "8080", .pathname = "/"}},
-      {"data:*", {.protocol = "data", .hostname = "", .port = "", .pathname = "*"}},  // no authority
+       init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, "8080"}, {kPathname, "/a/*/b"},
+                {kSearch, "q"}, {kHash, "h"}})},
+      {"https://u\\:p@example.org/",
+       init_of({{kProtocol, "https"}, {kUsername, "u"}, {kPassword, "p"}, {kHostname, "example.org"}, {kPort, ""},
+                {kPathname, "/"}})},
+      {"https://example.org#h",
+       init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, ""}, {kPathname, "/"}, {kSearch, ""},
+                {kHash, "h"}})},
+      {"https://[\\:\\:1]:8080/",
+       init_of({{kProtocol, "https"}, {kHostname, "[\\:\\:1]"}, {kPort, "8080"}, {kPathname, "/"}})},
+      {"data:*", init_of({{kProtocol, "data"}, {kHostname, ""}, {kPort, ""}, {kPathname, "*"}})},  // no authority
   };
   for (const auto& [text, expected] : cases) {
     auto init = parse_constructor_string(text);
@@ -151,8 +167,8 @@ TEST(ConstructorString, RefusesEveryOtherPatternSyntax) {
 }
 
 TEST(UrlPatternCompile, CanonicalizesFixedText) {
-  auto pattern = UrlPattern::compile({.protocol = "https:", .hostname = "*.EXAMPLE.org", .port = "443",
-                                      .pathname = "/a b/../c/*", .search = "?q=a b", .hash = "#x y"});
+  auto pattern = UrlPattern::compile(init_of({{kProtocol, "https:"}, {kHostname, "*.EXAMPLE.org"}, {kPort, "443"},
+                                              {kPathname, "/a b/../c/*"}, {kSearch, "?q=a b"}, {kHash, "#x y"}}));
   ASSERT_TRUE(pattern.has_value()) << pattern.error();
   const UrlPatternInit& c = pattern->components();
   EXPECT_EQ(c.protocol, "https");
@@ -169,14 +185,14 @@ TEST(UrlPatternCompile, CanonicalizesFixedText) {
 TEST(UrlPatternCompile, RefusesTextThatWouldBeCutShort) {
   // The standard's hostname and port canonicalization would drop what follows a delimiter or a
   // non-digit; such text is refused rather than quietly narrowed.
-  EXPECT_FALSE(UrlPattern::compile({.protocol = "https", .hostname = "example.org/x"}).has_value());
-  EXPECT_FALSE(UrlPattern::compile({.protocol = "https", .port = "80x"}).has_value());
-  EXPECT_FALSE(UrlPattern::compile({.protocol = "https", .port = "70000"}).has_value());
-  EXPECT_FALSE(UrlPattern::compile({.protocol = "https", .hostname = "exa mple.org"}).has_value());
+  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "example.org/x"}})).has_value());
+  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kPort, "80x"}})).has_value());
+  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kPort, "70000"}})).has_value());
+  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "exa mple.org"}})).has_value());
 }
 
 TEST(UrlPatternMatch, WildcardsMatchRunsOfAnyLength) {
-  auto pattern = UrlPattern::compile({.protocol = "https", .hostname = "a*b*c"});
+  auto pattern = UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "a*b*c"}}));
   ASSERT_TRUE(pattern.has_value());
   struct Case {
     std::string_view host;
