@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything, and runs every test layer:
 # unit tests (GoogleTest under CTest), the page scripts' tests (Node's test runner), the
-# end-to-end tests in the harness, and the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Ends with one line "N passed, N failed, N skipped".
+# end-to-end tests in the harness, the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of the URL parser's fuzz target. Ends with one
+# line "N passed, N failed, N skipped".
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -84,6 +85,36 @@ if build_tree "$asan_build" -DORVIK_SANITIZE=ON -DORVIK_UNIT_ONLY=ON -DCMAKE_BUI
   count_junit "$results/unit-asan.xml"
 else
   echo "sanitizer build failed"; failed=$((failed + 1))
+fi
+
+note "URL parser fuzzing (libFuzzer, AddressSanitizer)"
+# One bounded run of the parse -> serialize -> parse fuzz target, counted as one test. Only the
+# fuzz target and what it links are built, with clang (std::expected needs clang 16 or later).
+fuzz_build=${ORVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}
+fuzz_seconds=${ORVIK_FUZZ_SECONDS:-60}
+fuzz_cxx=$(command -v clang++-19 || true)
+fuzz_cc=$(command -v clang-19 || true)
+if [ -z "$fuzz_cxx" ] || [ -z "$fuzz_cc" ]; then
+  echo "fuzzing skipped: clang-19 is not installed"; skipped=$((skipped + 1))
+else
+  mkdir -p "$fuzz_build"
+  if cmake -S "$root" -B "$fuzz_build" -G Ninja -DORVIK_FUZZ=ON -DORVIK_UNIT_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DCMAKE_C_COMPILER="$fuzz_cc" -DCMAKE_CXX_COMPILER="$fuzz_cxx" \
+       "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+       "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >"$fuzz_build.configure.log" 2>&1 \
+     && cmake --build "$fuzz_build" --target orvik_url_fuzz >"$fuzz_build.build.log" 2>&1; then
+    mkdir -p "$fuzz_build/url-corpus"
+    if ASAN_OPTIONS=detect_leaks=1 "$fuzz_build/tests/fuzz/url/orvik_url_fuzz" -max_total_time="$fuzz_seconds" \
+         -max_len=512 -artifact_prefix="$fuzz_build/" "$fuzz_build/url-corpus" tests/fuzz/url/seeds \
+         >"$results/url-fuzz.log" 2>&1; then
+      tail -n 1 "$results/url-fuzz.log"; passed=$((passed + 1))
+    else
+      tail -n 40 "$results/url-fuzz.log"; echo "URL fuzzing found a fault"; failed=$((failed + 1))
+    fi
+  else
+    tail -n 40 "$fuzz_build.configure.log" "$fuzz_build.build.log" 2>/dev/null
+    echo "fuzz target build failed"; failed=$((failed + 1))
+  fi
 fi
 
 echo

@@ -42,22 +42,22 @@ std::vector<std::string> generate_inputs() {
       "wss://",   "ftp://",  "sc://",    "blob:https://", " \t\x01https://", "https://\t\n",
   };
   constexpr std::array kHosts = {
-      "app.orvik.ir", "APP.Orvik.IR", "app%2Eorvik.ir", "app%2eorvik%2Eir", "%61pp.orvik.ir",
-      "app.orvik.ir.", "app..orvik.ir", ".orvik.ir", "orvik.ir", "app.orvik.ir:443", "app.orvik.ir:8443",
-      "app.orvik.ir:", "app.orvik.ir:0", "app.orvik.ir:65536", "app.orvik.ir:99999999999",
-      "user@app.orvik.ir", "user:pw@app.orvik.ir", "@app.orvik.ir", "a@b@app.orvik.ir", ":@app.orvik.ir",
-      "app.orvik.ir@evil.example", "evil.example\\@app.orvik.ir", "evil.example%40app.orvik.ir",
-      "app.orvik\t.ir", "app.orvik\n.ir", "ap\rp.orvik.ir",
+      "app.example.org", "APP.Example.ORG", "app%2Eexample.org", "app%2eexample%2Eorg", "%61pp.example.org",
+      "app.example.org.", "app..example.org", ".example.org", "example.org", "app.example.org:443", "app.example.org:8443",
+      "app.example.org:", "app.example.org:0", "app.example.org:65536", "app.example.org:99999999999",
+      "user@app.example.org", "user:pw@app.example.org", "@app.example.org", "a@b@app.example.org", ":@app.example.org",
+      "app.example.org@evil.example", "evil.example\\@app.example.org", "evil.example%40app.example.org",
+      "app.example\t.org", "app.example\n.org", "ap\rp.example.org",
       "0x7f.1", "0x7F.0.0.1", "0177.0.0.1", "0177.1", "127.1", "127.0.1", "2130706433", "0x7F000001",
       "017700000001", "0x", "0X.0x.0", "1.2.3.4.5", "256.0.0.1", "1.256", "0x100000000", "4294967295",
       "4294967296", "1.2.3.08", "1.2.3.09.", "foo.0x4", "foo.09", "09.foo", "1.2.3.4.", "1.2.3.4..",
       "[::1]", "[::]", "[0:0:0:0:0:0:0:1]", "[::ffff:127.0.0.1]", "[::127.0.0.1]", "[0:0:0:0:0:0:13.1.68.3]",
       "[1:2::3]", "[1::2:0:0:3]", "[FEDC:BA98::]", "[::1.2.3.]", "[::1.2.3.4x]", "[::1", "[1:2:3:4:5:6:7:8:9]",
       "[::ffff:0x7f.1]", "[1:2:3:4:5:6:1.2.3.4]",
-      "b\xC3\xBC" "cher.de", "xn--bcher-kva.de", "XN--BCHER-KVA.de", "fa\xC3\x9F.de", "\xC3\x84pp.orvik.ir",
+      "b\xC3\xBC" "cher.de", "xn--bcher-kva.de", "XN--BCHER-KVA.de", "fa\xC3\x9F.de", "\xC3\x84pp.example.org",
       "\xE6\x97\xA5\xE6\x9C\xAC.jp", "%F0%9F%92%A9.la", "\xE2\x98\x83.net", "a\xE3\x80\x82" "b.c",
-      "a\xEF\xBC\x8E" "b", "\xEF\xBC\xA1\xEF\xBC\xB0\xEF\xBC\xB0.orvik.ir", "xn--", "xn--a.com", "xn--zca.com",
-      "%41pp.orvik.ir", "app.orvik.ir%00", "ex%ample.com", "exa mple.com", "%20", "%", "a%2",
+      "a\xEF\xBC\x8E" "b", "\xEF\xBC\xA1\xEF\xBC\xB0\xEF\xBC\xB0.example.org", "xn--", "xn--a.com", "xn--zca.com",
+      "%41pp.example.org", "app.example.org%00", "ex%ample.com", "exa mple.com", "%20", "%", "a%2",
       "x\xC2\xAD" "y.com", "a\xE2\x80\x8D" "b.com", "ho^st", "ho|st", "ho<st", "ho%7Cst", "host%5E",
   };
   constexpr std::array kPaths = {
@@ -76,7 +76,7 @@ std::vector<std::string> generate_inputs() {
     }
   }
   for (const char* path : kPaths) {
-    inputs.push_back(std::string("https://app.orvik.ir") + path + " \x1F");
+    inputs.push_back(std::string("https://app.example.org") + path + " \x1F");
     inputs.push_back(std::string("file://") + path);
     inputs.push_back(std::string("sc:") + path);
   }

@@ -13,14 +13,14 @@ namespace orvik::url {
 namespace {
 
 TEST(UrlParse, ComponentsOfAnAbsoluteAddress) {
-  auto url = parse("HTTPS://us%65r:p%40ss@App.Orvik.IR:8443/a/./b/../c%2fd?q=1 2&x='#fr ag");
+  auto url = parse("HTTPS://us%65r:p%40ss@App.Example.ORG:8443/a/./b/../c%2fd?q=1 2&x='#fr ag");
   ASSERT_TRUE(url.has_value()) << url.error();
-  EXPECT_EQ(url->href(), "https://us%65r:p%40ss@app.orvik.ir:8443/a/c%2fd?q=1%202&x=%27#fr%20ag");
+  EXPECT_EQ(url->href(), "https://us%65r:p%40ss@app.example.org:8443/a/c%2fd?q=1%202&x=%27#fr%20ag");
   EXPECT_EQ(url->scheme(), "https");
   EXPECT_EQ(url->username(), "us%65r");
   EXPECT_EQ(url->password(), "p%40ss");
-  EXPECT_EQ(url->host(), "app.orvik.ir");
-  EXPECT_EQ(url->hostname(), "app.orvik.ir");
+  EXPECT_EQ(url->host(), "app.example.org");
+  EXPECT_EQ(url->hostname(), "app.example.org");
   EXPECT_EQ(url->port(), 8443);
   EXPECT_EQ(url->pathname(), "/a/c%2fd");
   EXPECT_EQ(url->query(), "q=1%202&x=%27");
@@ -65,19 +65,19 @@ struct HostCase {
 
 // Spellings of one host that a check must see as that host, and near misses that must fail.
 constexpr std::array kHostCases = {
-    HostCase{"https://APP.orvik.IR/", "app.orvik.ir"},
-    HostCase{"https://app%2Eorvik%2eir/", "app.orvik.ir"},
-    HostCase{"https://%61pp.orvik.ir/", "app.orvik.ir"},
-    HostCase{"https://app.orvik.ir./", "app.orvik.ir."},
-    HostCase{"https:app.orvik.ir", "app.orvik.ir"},
-    HostCase{"https:\\\\app.orvik.ir\\x", "app.orvik.ir"},
-    HostCase{"https:////app.orvik.ir/", "app.orvik.ir"},
-    HostCase{" \t https://app.orvik\n.ir/ \x01", "app.orvik.ir"},
-    HostCase{"https://evil.example\\@app.orvik.ir/", "evil.example"},
-    HostCase{"https://app.orvik.ir@evil.example/", "evil.example"},
+    HostCase{"https://APP.example.ORG/", "app.example.org"},
+    HostCase{"https://app%2Eexample%2eorg/", "app.example.org"},
+    HostCase{"https://%61pp.example.org/", "app.example.org"},
+    HostCase{"https://app.example.org./", "app.example.org."},
+    HostCase{"https:app.example.org", "app.example.org"},
+    HostCase{"https:\\\\app.example.org\\x", "app.example.org"},
+    HostCase{"https:////app.example.org/", "app.example.org"},
+    HostCase{" \t https://app.example\n.org/ \x01", "app.example.org"},
+    HostCase{"https://evil.example\\@app.example.org/", "evil.example"},
+    HostCase{"https://app.example.org@evil.example/", "evil.example"},
     HostCase{"https://a@b@evil.example/", "evil.example"},
-    HostCase{"https://evil.example#@app.orvik.ir", "evil.example"},
-    HostCase{"https://evil.example?@app.orvik.ir", "evil.example"},
+    HostCase{"https://evil.example#@app.example.org", "evil.example"},
+    HostCase{"https://evil.example?@app.example.org", "evil.example"},
     HostCase{"http://0x7f.1/", "127.0.0.1"},
     HostCase{"http://0177.0.0.1/", "127.0.0.1"},
     HostCase{"http://2130706433/", "127.0.0.1"},
@@ -135,22 +135,22 @@ TEST(UrlParse, OpaqueHostsOfNonSpecialSchemes) {
 }
 
 TEST(UrlParse, RelativeReferences) {
-  auto base = parse("https://u:p@app.orvik.ir:8443/a/b/c?q#f");
+  auto base = parse("https://u:p@app.example.org:8443/a/b/c?q#f");
   ASSERT_TRUE(base.has_value());
   struct Case {
     std::string_view input, href;
   };
   constexpr std::array kCases = {
-      Case{"d", "https://u:p@app.orvik.ir:8443/a/b/d"},
-      Case{"../d", "https://u:p@app.orvik.ir:8443/a/d"},
-      Case{"../../../../d", "https://u:p@app.orvik.ir:8443/d"},
-      Case{"/d", "https://u:p@app.orvik.ir:8443/d"},
-      Case{"\\d", "https://u:p@app.orvik.ir:8443/d"},
-      Case{"?x", "https://u:p@app.orvik.ir:8443/a/b/c?x"},
-      Case{"#y", "https://u:p@app.orvik.ir:8443/a/b/c?q#y"},
-      Case{"", "https://u:p@app.orvik.ir:8443/a/b/c?q"},
+      Case{"d", "https://u:p@app.example.org:8443/a/b/d"},
+      Case{"../d", "https://u:p@app.example.org:8443/a/d"},
+      Case{"../../../../d", "https://u:p@app.example.org:8443/d"},
+      Case{"/d", "https://u:p@app.example.org:8443/d"},
+      Case{"\\d", "https://u:p@app.example.org:8443/d"},
+      Case{"?x", "https://u:p@app.example.org:8443/a/b/c?x"},
+      Case{"#y", "https://u:p@app.example.org:8443/a/b/c?q#y"},
+      Case{"", "https://u:p@app.example.org:8443/a/b/c?q"},
       Case{"//other.example/x", "https://other.example/x"},
-      Case{"https:d", "https://u:p@app.orvik.ir:8443/a/b/d"},
+      Case{"https:d", "https://u:p@app.example.org:8443/a/b/d"},
       Case{"http:d", "http://d/"},
       Case{"mailto:x", "mailto:x"},
   };
@@ -219,13 +219,13 @@ TEST(UrlOrigin, TuplesAndOpaqueOrigins) {
     std::string_view input, origin;
   };
   constexpr std::array kCases = {
-      Case{"https://app.orvik.ir/app?x#y", "https://app.orvik.ir"},
-      Case{"https://u:p@app.orvik.ir:443/", "https://app.orvik.ir"},
-      Case{"https://app.orvik.ir:8443/", "https://app.orvik.ir:8443"},
+      Case{"https://app.example.org/app?x#y", "https://app.example.org"},
+      Case{"https://u:p@app.example.org:443/", "https://app.example.org"},
+      Case{"https://app.example.org:8443/", "https://app.example.org:8443"},
       Case{"http://[::1]:8080/", "http://[::1]:8080"},
       Case{"wss://h/", "wss://h"},
       Case{"ftp://h:21/", "ftp://h"},
-      Case{"blob:https://app.orvik.ir/uuid", "https://app.orvik.ir"},
+      Case{"blob:https://app.example.org/uuid", "https://app.example.org"},
       Case{"blob:ftp://h/", "null"},
       Case{"blob:not a url", "null"},
       Case{"file:///x", "null"},
@@ -240,16 +240,16 @@ TEST(UrlOrigin, TuplesAndOpaqueOrigins) {
 }
 
 TEST(UrlOrigin, SameOrigin) {
-  auto a = parse("https://app.orvik.ir/a").value();
-  EXPECT_TRUE(same_origin(a, parse("https://APP.orvik.ir:443/b?c").value()));
-  EXPECT_TRUE(same_origin(a, parse("blob:https://app.orvik.ir/x").value()));
-  EXPECT_FALSE(same_origin(a, parse("http://app.orvik.ir/a").value()));
-  EXPECT_FALSE(same_origin(a, parse("https://app.orvik.ir:8443/a").value()));
-  EXPECT_FALSE(same_origin(a, parse("https://play.orvik.ir/a").value()));
+  auto a = parse("https://app.example.org/a").value();
+  EXPECT_TRUE(same_origin(a, parse("https://APP.example.org:443/b?c").value()));
+  EXPECT_TRUE(same_origin(a, parse("blob:https://app.example.org/x").value()));
+  EXPECT_FALSE(same_origin(a, parse("http://app.example.org/a").value()));
+  EXPECT_FALSE(same_origin(a, parse("https://app.example.org:8443/a").value()));
+  EXPECT_FALSE(same_origin(a, parse("https://play.example.org/a").value()));
   auto opaque = parse("data:,x").value();
   EXPECT_FALSE(same_origin(opaque, opaque));  // an opaque origin is not even its own
   EXPECT_FALSE(opaque.origin() == opaque.origin());
-  EXPECT_TRUE(a.origin() == parse("https://app.orvik.ir/").value().origin());
+  EXPECT_TRUE(a.origin() == parse("https://app.example.org/").value().origin());
 }
 
 TEST(UrlParse, SerializationIsStable) {
