@@ -59,29 +59,6 @@ int lookup_error(const std::string& label, int flags) {
   return idn2_lookup_u8(reinterpret_cast<const uint8_t*>(label.c_str()), nullptr, flags);
 }
 
-// Code points of the scripts written right to left (Hebrew, Arabic and their neighbours, the
-// presentation forms, and the right-to-left blocks of the supplementary planes). A label with one
-// of them needs the bidi rule, which only the non-transitional lookup checks.
-bool has_right_to_left(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t cp;
-    std::size_t n;
-    if (b < 0x80) { cp = b; n = 1; }
-    else if (b < 0xE0) { cp = b & 0x1F; n = 2; }
-    else if (b < 0xF0) { cp = b & 0x0F; n = 3; }
-    else { cp = b & 0x07; n = 4; }
-    for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += n;
-    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) ||
-        (cp >= 0xFE70 && cp <= 0xFEFF) || (cp >= 0x10800 && cp <= 0x10FFF) ||
-        (cp >= 0x1E800 && cp <= 0x1EFFF)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The four code points that transitional and non-transitional processing treat differently.
 bool has_deviation(std::string_view utf8) {
   return utf8.find("\xC3\x9F") != std::string_view::npos ||      // U+00DF sharp s
@@ -93,8 +70,8 @@ bool has_deviation(std::string_view utf8) {
 // One label through libidn2. The non-transitional lookup is the standard's processing, except
 // that it judges code points by IDNA2008, which refuses symbols and emoji that UTS #46 keeps
 // ("☃", "💩"). For such a label, when it holds no deviation code point (so both processings map it
-// alike) and nothing written right to left (so the bidi rule has nothing to say), the transitional
-// lookup gives the UTS #46 answer: the same mapping, judged by UTS #46's own validity table.
+// alike), the transitional lookup gives the UTS #46 answer: the same mapping, judged by UTS #46's
+// own validity table. That lookup skips the Bidi Rule, which domain_to_ascii checks afterwards.
 std::optional<std::string> label_to_ascii(std::string_view label) {
   std::string input(label);
   for (char& c : input) c = ascii_lower(c);
@@ -109,8 +86,29 @@ std::optional<std::string> label_to_ascii(std::string_view label) {
     if (rc != IDN2_OK || decoded == nullptr || *decoded == '\0') return std::nullopt;
     unicode = decoded;
   }
-  if (has_deviation(unicode) || has_right_to_left(unicode)) return std::nullopt;
+  if (has_deviation(unicode)) return std::nullopt;
   return lookup(input, IDN2_TRANSITIONAL | IDN2_NFC_INPUT);
+}
+
+// The labels of an ASCII domain as Unicode, "xn--" labels decoded.
+std::optional<std::vector<std::u32string>> unicode_labels(std::string_view ascii) {
+  std::vector<std::u32string> labels;
+  while (true) {
+    std::size_t dot = ascii.find('.');
+    std::string_view label = ascii.substr(0, dot);
+    std::u32string& out = labels.emplace_back();
+    if (starts_with_ace_prefix(label)) {
+      uint32_t* decoded = nullptr;
+      int rc = idn2_to_unicode_8z4z(std::string(label).c_str(), &decoded, 0);
+      std::unique_ptr<uint32_t, FreeDeleter> owned(decoded);
+      if (rc != IDN2_OK || decoded == nullptr) return std::nullopt;
+      for (const uint32_t* p = decoded; *p != 0; ++p) out.push_back(static_cast<char32_t>(*p));
+    } else {
+      for (char c : label) out.push_back(static_cast<unsigned char>(c));
+    }
+    if (dot == std::string_view::npos) return labels;
+    ascii.remove_prefix(dot + 1);
+  }
 }
 
 }  // namespace
@@ -130,6 +128,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     }
   }
   if (!needs_idna) {
+    // Plain ASCII labels hold no right-to-left text, so the Bidi Rule has nothing to say.
     for (char c : domain) result.push_back(ascii_lower(c));
   } else {
     std::string_view rest = domain;
@@ -148,6 +147,8 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
       result.push_back('.');
       rest.remove_prefix(end + sep);
     }
+    auto labels = unicode_labels(result);
+    if (!labels || !satisfies_bidi_rule(*labels)) return std::nullopt;
   }
   if (result.empty()) return std::nullopt;
   for (char c : result) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik::url::detail {
 
@@ -19,6 +20,10 @@ std::optional<std::string> parse_opaque_host(std::string_view input);
 
 // https://url.spec.whatwg.org/#concept-domain-to-ascii, with beStrict false.
 std::optional<std::string> domain_to_ascii(std::string_view domain);
+
+// Whether a domain's labels (as Unicode) satisfy the Bidi Rule of RFC 5893, section 2, as UTS #46
+// CheckBidi asks: every label when any label holds right-to-left text, none otherwise.
+bool satisfies_bidi_rule(const std::vector<std::u32string>& labels);
 
 // https://url.spec.whatwg.org/#ends-in-a-number-checker
 bool ends_in_a_number(std::string_view input);

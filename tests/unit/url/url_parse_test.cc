@@ -92,6 +92,13 @@ constexpr std::array kHostCases = {
     HostCase{"https://xn--bcher-kva.de/", "xn--bcher-kva.de"},
     HostCase{"https://a\xE3\x80\x82" "b.c/", "a.b.c"},  // ideographic full stop
     HostCase{"https://\xE2\x98\x83.net/", "xn--n3h.net"},
+    // The Bidi Rule, for every label once one label holds right-to-left text.
+    HostCase{"https://\xD7\x90.com/", "xn--4db.com"},
+    HostCase{"https://\xD7\x90" "1/", "xn--1-zhc"},
+    HostCase{"https://1.\xD7\x90/", ""},             // a label starting with a digit
+    HostCase{"https://\xD9\xA1/", ""},               // an Arabic-Indic digit first
+    HostCase{"https://\xD7\x90-\xD6\xB0/", ""},       // ends in "-" and a mark
+    HostCase{"https://\xD8\xA7\xD9\xA1" "1/", ""},   // Arabic-Indic and European digits together
     HostCase{"https://4294967296/", ""},
     HostCase{"https://1.2.3.4.5/", ""},
     HostCase{"https://1.2.3.08/", ""},
