@@ -71,8 +71,9 @@ elif [ "$(id -u)" -ne 0 ]; then
   echo "end-to-end layer skipped: it needs root for its private mount namespace ($e2e_count tests)"
   skipped=$((skipped + e2e_count))
 else
+  # One test at a time: they share the stub service, the screen and the keyring of the run.
   tests/support/harness.sh "$build" -- \
-    ctest -L e2e -j "${ORVIK_E2E_JOBS:-4}" --output-on-failure --output-junit "$results/e2e.xml" \
+    ctest -L e2e -j1 --output-on-failure --output-junit "$results/e2e.xml" \
     2>&1 | tail -n 80
   if [ -f "$results/e2e.xml" ]; then count_junit "$results/e2e.xml"; else failed=$((failed + 1)); fi
 fi

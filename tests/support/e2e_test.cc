@@ -1,0 +1,72 @@
+// The end-to-end base fixture and the screenshot taken at a test's first failure.
+#include "tests/support/e2e_test.h"
+
+#include <iostream>
+#include <mutex>
+
+#include "tests/support/harness_env.h"
+#include "tests/support/screenshot.h"
+
+namespace orvik::e2e {
+namespace {
+
+// Takes the screenshot when the failure happens: by TearDown the test's processes (locals of
+// the test body) are gone, and so are their windows. GoogleTest holds its own lock while it
+// reports a result, so the test's name is taken when the test starts.
+class FailureScreenshot : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    taken_ = false;
+    name_ = current_test_name();
+  }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed() || taken_ || !in_harness()) return;
+    taken_ = true;
+    if (auto path = save_screenshot(name_ + "-failure"))
+      std::cerr << "screenshot at failure: " << path->string() << "\n";
+    else
+      std::cerr << "no screenshot at failure: " << path.error() << "\n";
+  }
+
+ private:
+  bool taken_ = false;
+  std::string name_;
+};
+
+void install_failure_screenshot() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailureScreenshot);
+  });
+}
+
+}  // namespace
+
+void E2ETest::SetUp() {
+  if (!in_harness()) GTEST_SKIP() << "end-to-end tests run inside tests/support/harness.sh";
+  install_failure_screenshot();
+  auto reset = stub_.reset();
+  ASSERT_TRUE(reset) << reset.error();
+  auto sb = Sandbox::create(current_test_name(), sandbox_options());
+  ASSERT_TRUE(sb) << sb.error();
+  sandbox_ = std::move(*sb);
+}
+
+void E2ETest::TearDown() {
+  if (sandbox_ && HasFailure()) {
+    auto where = sandbox_->keep_logs(harness_env().artifacts_dir);
+    std::cerr << "logs of the failed test kept in " << where.string() << "\n";
+  }
+}
+
+std::filesystem::path E2ETest::screenshot(std::string_view label) {
+  auto path = take_screenshot(label);
+  if (!path) {
+    ADD_FAILURE() << "screenshot: " << path.error();
+    return {};
+  }
+  std::cerr << "screenshot: " << path->string() << "\n";
+  return *path;
+}
+
+}  // namespace orvik::e2e
