@@ -101,6 +101,17 @@ class Parser {
     return pointer_ < size() ? input_.substr(static_cast<std::size_t>(pointer_)) : std::string_view{};
   }
   bool special() const { return special_; }
+
+  // The byte at the pointer, which the state has found to be one it only appends, and the bytes
+  // after it up to (not including) the first that stop() accepts. A state takes such a run at once
+  // and leaves the pointer on its last byte, so the machine goes on exactly as byte by byte.
+  template <typename Stop>
+  std::string_view take_run(Stop stop) {
+    std::size_t begin = static_cast<std::size_t>(pointer_), end = begin + 1;
+    while (end < input_.size() && !stop(input_[end])) ++end;
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+    return input_.substr(begin, end - begin);
+  }
   void set_scheme(std::string_view scheme) {
     url_.scheme = scheme;
     special_ = detail::is_special_scheme(url_.scheme);
@@ -315,7 +326,10 @@ class Parser {
       buffer_.clear();
       state_ = State::kHost;
     } else {
-      buffer_.push_back(static_cast<char>(ch));
+      bool is_special = special();
+      buffer_ += take_run([is_special](char b) {
+        return b == '@' || b == '/' || b == '?' || b == '#' || (is_special && b == '\\');
+      });
     }
     return true;
   }
@@ -338,10 +352,14 @@ class Parser {
       url_.host = std::move(*host);
       buffer_.clear();
       state_ = State::kPathStart;
-    } else {
-      if (ch == '[') inside_brackets_ = true;
-      if (ch == ']') inside_brackets_ = false;
+    } else if (ch == '[' || ch == ']') {
+      inside_brackets_ = ch == '[';
       buffer_.push_back(static_cast<char>(ch));
+    } else {
+      bool is_special = special();
+      buffer_ += take_run([is_special](char b) {
+        return b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' || (is_special && b == '\\');
+      });
     }
     return true;
   }
@@ -502,7 +520,12 @@ class Parser {
         state_ = State::kFragment;
       }
     } else {
-      detail::percent_encode_byte(static_cast<unsigned char>(ch), detail::kPathSet, buffer_);
+      bool is_special = special(), plain_delimiters = !state_override_;
+      detail::percent_encode(take_run([is_special, plain_delimiters](char b) {
+                               return b == '/' || (is_special && b == '\\') ||
+                                      (plain_delimiters && (b == '?' || b == '#'));
+                             }),
+                             detail::kPathSet, buffer_);
     }
     return true;
   }
@@ -531,7 +554,7 @@ class Parser {
       state_ = State::kFragment;
     } else if (ch != kEof) {
       const detail::EncodeSet& set = special() ? detail::kSpecialQuerySet : detail::kQuerySet;
-      detail::percent_encode_byte(static_cast<unsigned char>(ch), set, *url_.query);
+      detail::percent_encode(take_run([](char b) { return b == '#'; }), set, *url_.query);
     }
     return true;
   }
@@ -540,7 +563,7 @@ class Parser {
   bool fragment_state() {
     int ch = c();
     if (ch != kEof) {
-      detail::percent_encode_byte(static_cast<unsigned char>(ch), detail::kFragmentSet, *url_.fragment);
+      detail::percent_encode(take_run([](char) { return false; }), detail::kFragmentSet, *url_.fragment);
     }
     return true;
   }

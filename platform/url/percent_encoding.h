@@ -57,8 +57,17 @@ inline void percent_encode_byte(unsigned char byte, const EncodeSet& set, std::s
   out.push_back(kHex[byte & 0xF]);
 }
 
+// The same for a run of bytes; bytes outside the set are copied in stretches.
 inline void percent_encode(std::string_view input, const EncodeSet& set, std::string& out) {
-  for (char c : input) percent_encode_byte(static_cast<unsigned char>(c), set, out);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    auto byte = static_cast<unsigned char>(input[i]);
+    if (!set.contains(byte)) continue;
+    out.append(input, start, i - start);
+    percent_encode_byte(byte, set, out);
+    start = i + 1;
+  }
+  out.append(input, start, input.size() - start);
 }
 
 // https://url.spec.whatwg.org/#percent-decode
