@@ -15,11 +15,11 @@ namespace orvik::http {
 
 struct ClientOptions {
   // Time to set up the connection (name look-up, TCP and TLS); unset: the library's own limit.
-  std::optional<std::chrono::milliseconds> connect_timeout;
+  std::optional<std::chrono::milliseconds> connect_timeout{};
   // Time from the start of a send until the status and headers have arrived; and again, counted
   // afresh, to read a body.
   std::chrono::milliseconds total_timeout{30000};
-  std::optional<std::string> user_agent;  // sent as User-Agent on every request when set
+  std::optional<std::string> user_agent{};  // sent as User-Agent on every request when set
 };
 
 class Client {

@@ -10,15 +10,15 @@ namespace orvik::http {
 // A header to send. `sensitive` marks a value that must never appear in a log line (the
 // Authorization header); the client logs no header anyway, the flag keeps the intent visible.
 struct Header {
-  std::string name, value;
+  std::string name{}, value{};
   bool sensitive = false;
 };
 
 struct Request {
   std::string method = "POST";
-  std::string url;  // an absolute https address
-  std::vector<Header> headers;
-  std::string body;  // sent as is; the caller sets Content-Type
+  std::string url{};  // an absolute https address
+  std::vector<Header> headers{};
+  std::string body{};  // sent as is; the caller sets Content-Type
 };
 
 enum class SendError {

@@ -72,20 +72,23 @@ using ResultPtr = std::unique_ptr<GAsyncResult, UnrefObject>;
 
 // One operation's own connection to the service, with an open session (secrets travel encrypted
 // on the bus when the service supports it), the entry's attributes and the operation's deadline.
+// Its private main context is made first and dropped last, after the service object it serves.
 class Connection {
  public:
   static std::expected<std::unique_ptr<Connection>, std::string> open(const std::string& service,
                                                                       const std::string& user) {
-    const Deadline deadline = std::chrono::steady_clock::now() + kOperationTimeout;
-    ResultPtr result(os::glib::wait_for_async(deadline, [](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+    std::unique_ptr<Connection> connection(new Connection(service, user));
+    ResultPtr result(connection->call([](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
       secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, c, cb, d);
     }));
     g_autoptr(GError) error = nullptr;
-    SecretService* opened = secret_service_open_finish(result.get(), &error);
-    if (opened == nullptr) return std::unexpected(failure_text(error));
-    return std::unique_ptr<Connection>(new Connection(opened, service, user, deadline));
+    connection->service_ = secret_service_open_finish(result.get(), &error);
+    if (connection->service_ == nullptr) return std::unexpected(failure_text(error));
+    return connection;
   }
-  ~Connection() { g_object_unref(service_); }
+  ~Connection() {
+    if (service_ != nullptr) g_object_unref(service_);
+  }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -97,13 +100,14 @@ class Connection {
   template <class Start>
   ResultPtr call(Start start) const {
     return ResultPtr(os::glib::wait_for_async(
-        deadline_, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { start(c, cb, d); }));
+        context_, deadline_, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { start(c, cb, d); }));
   }
 
  private:
-  Connection(SecretService* service, const std::string& name, const std::string& user, Deadline deadline)
-      : service_(service), attributes_(name, user), deadline_(deadline) {}
-  SecretService* service_;
+  Connection(const std::string& name, const std::string& user)
+      : attributes_(name, user), deadline_(std::chrono::steady_clock::now() + kOperationTimeout) {}
+  os::glib::PrivateMainContext context_;
+  SecretService* service_ = nullptr;
   Attributes attributes_;
   Deadline deadline_;
 };

@@ -1,5 +1,5 @@
-// A private main context per wait: pushed as the thread's default so that the operation's
-// callbacks are dispatched here and nowhere else.
+// Private main contexts, pushed as the thread's default so that the operations' callbacks are
+// dispatched here and nowhere else.
 #include "platform/os/glib/async_wait.h"
 
 namespace orvik::os::glib {
@@ -19,27 +19,38 @@ gboolean on_deadline(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Enough rounds for the clean-ups GIO defers; a source that kept re-arming itself must not hold
+// the caller forever.
+constexpr int kMaxDrainRounds = 1000;
+
 }  // namespace
 
-GAsyncResult* wait_for_async(std::chrono::steady_clock::time_point deadline, const AsyncStart& start) {
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
+PrivateMainContext::PrivateMainContext() : context_(g_main_context_new()) {
+  g_main_context_push_thread_default(context_);
+}
+
+PrivateMainContext::~PrivateMainContext() {
+  for (int round = 0; round < kMaxDrainRounds && g_main_context_iteration(context_, FALSE); ++round) {
+  }
+  g_main_context_pop_thread_default(context_);
+  g_main_context_unref(context_);
+}
+
+GAsyncResult* wait_for_async(const PrivateMainContext& context, std::chrono::steady_clock::time_point deadline,
+                             const AsyncStart& start) {
   Wait wait;
   wait.cancellable = g_cancellable_new();
-
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<long long>(0, left.count())));
   g_source_set_callback(timer, on_deadline, &wait, nullptr);
-  g_source_attach(timer, context);
+  g_source_attach(timer, context.get());
 
   start(wait.cancellable, on_done, &wait);
-  while (wait.result == nullptr) g_main_context_iteration(context, TRUE);
+  while (wait.result == nullptr) g_main_context_iteration(context.get(), TRUE);
 
   g_source_destroy(timer);
   g_source_unref(timer);
   g_object_unref(wait.cancellable);
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
   return wait.result;
 }
 
