@@ -1,0 +1,203 @@
+// The basic URL parser's states of file URLs and of the path, query and fragment.
+#include <optional>
+#include <string>
+
+#include "platform/url/host_parser.h"
+#include "platform/url/percent_encoding.h"
+#include "platform/url/url_parser_state_machine.h"
+
+namespace orvik::url::detail {
+namespace {
+
+// https://url.spec.whatwg.org/#start-with-a-windows-drive-letter
+bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  if (s.size() == 2) return true;
+  char third = s[2];
+  return third == '/' || third == '\\' || third == '?' || third == '#';
+}
+
+// https://url.spec.whatwg.org/#double-dot-path-segment
+bool is_double_dot_segment(std::string_view s) {
+  auto lower = [](std::string_view a) {
+    std::string out(a);
+    for (char& ch : out) ch = ascii_lower(ch);
+    return out;
+  };
+  if (s == "..") return true;
+  if (s.size() != 4 && s.size() != 6) return false;
+  std::string l = lower(s);
+  return l == ".%2e" || l == "%2e." || l == "%2e%2e";
+}
+
+// https://url.spec.whatwg.org/#single-dot-path-segment
+bool is_single_dot_segment(std::string_view s) {
+  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] == 'e' || s[2] == 'E'));
+}
+
+}  // namespace
+
+// https://url.spec.whatwg.org/#file-state
+bool UrlParserStateMachine::file_state() {
+  set_scheme("file");
+  url_.host = std::string();
+  int ch = c();
+  if (ch == '/' || ch == '\\') {
+    state_ = ParserState::kFileSlash;
+  } else if (base_ != nullptr && base_->scheme() == "file") {
+    url_.host = std::string(base_->host().value_or(""));
+    url_.path = base_->pathname_view();
+    if (auto q = base_->query()) url_.query = std::string(*q);
+    if (ch == '?') {
+      begin_query();
+    } else if (ch == '#') {
+      begin_fragment();
+    } else if (ch != kEof) {
+      url_.query.reset();
+      if (!starts_with_windows_drive_letter(from_pointer())) {
+        url_.shorten_path();
+      } else {
+        url_.path.clear();
+      }
+      reconsume_in(ParserState::kPath);
+    }
+  } else {
+    reconsume_in(ParserState::kPath);
+  }
+  return true;
+}
+
+// https://url.spec.whatwg.org/#file-slash-state
+bool UrlParserStateMachine::file_slash_state() {
+  int ch = c();
+  if (ch == '/' || ch == '\\') {
+    state_ = ParserState::kFileHost;
+    return true;
+  }
+  if (base_ != nullptr && base_->scheme() == "file") {
+    url_.host = std::string(base_->host().value_or(""));
+    UrlRecord base_path;
+    base_path.path = base_->pathname_view();
+    if (!starts_with_windows_drive_letter(from_pointer()) && !base_path.path.empty() &&
+        is_normalized_windows_drive_letter(base_path.first_segment())) {
+      url_.append_segment(base_path.first_segment());
+    }
+  }
+  reconsume_in(ParserState::kPath);
+  return true;
+}
+
+// https://url.spec.whatwg.org/#file-host-state
+bool UrlParserStateMachine::file_host_state() {
+  int ch = c();
+  if (ch == kEof || ch == '/' || ch == '\\' || ch == '?' || ch == '#') {
+    --pointer_;
+    if (is_windows_drive_letter(buffer_)) {
+      // The buffer stays: the path state takes it as the first segment.
+      state_ = ParserState::kPath;
+    } else if (buffer_.empty()) {
+      url_.host = std::string();
+      state_ = ParserState::kPathStart;
+    } else {
+      std::optional<std::string> host = parse_host(buffer_, !special());
+      if (!host) return fail(kBadHost);
+      if (*host == "localhost") host->clear();
+      url_.host = std::move(*host);
+      buffer_.clear();
+      state_ = ParserState::kPathStart;
+    }
+  } else {
+    buffer_.push_back(static_cast<char>(ch));
+  }
+  return true;
+}
+
+// https://url.spec.whatwg.org/#path-start-state
+bool UrlParserStateMachine::path_start_state() {
+  int ch = c();
+  if (special()) {
+    state_ = ParserState::kPath;
+    if (ch != '/' && ch != '\\') --pointer_;
+  } else if (!state_override_ && ch == '?') {
+    begin_query();
+  } else if (!state_override_ && ch == '#') {
+    begin_fragment();
+  } else if (ch != kEof) {
+    state_ = ParserState::kPath;
+    if (ch != '/') --pointer_;
+  } else if (state_override_ && !url_.host) {
+    url_.append_segment("");
+  }
+  return true;
+}
+
+// https://url.spec.whatwg.org/#path-state
+bool UrlParserStateMachine::path_state() {
+  int ch = c();
+  bool slash = ch == '/' || (special() && ch == '\\');
+  if (ch == kEof || slash || (!state_override_ && (ch == '?' || ch == '#'))) {
+    if (is_double_dot_segment(buffer_)) {
+      url_.shorten_path();
+      if (!slash) url_.append_segment("");
+    } else if (is_single_dot_segment(buffer_)) {
+      if (!slash) url_.append_segment("");
+    } else {
+      if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) {
+        buffer_[1] = ':';
+      }
+      url_.append_segment(buffer_);
+    }
+    buffer_.clear();
+    if (ch == '?') {
+      begin_query();
+    }
+    if (ch == '#') {
+      begin_fragment();
+    }
+  } else {
+    bool is_special = special(), plain_delimiters = !state_override_;
+    percent_encode(take_run([is_special, plain_delimiters](char b) {
+                             return b == '/' || (is_special && b == '\\') ||
+                                    (plain_delimiters && (b == '?' || b == '#'));
+                           }),
+                           kPathSet, buffer_);
+  }
+  return true;
+}
+
+// https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
+bool UrlParserStateMachine::opaque_path_state() {
+  int ch = c();
+  if (ch == '?') {
+    begin_query();
+  } else if (ch == '#') {
+    begin_fragment();
+  } else if (ch != kEof) {
+    percent_encode_byte(static_cast<unsigned char>(ch), kC0ControlSet, url_.path);
+  }
+  return true;
+}
+
+// https://url.spec.whatwg.org/#query-state
+// Only UTF-8 is used, so the buffer is encoded as it grows rather than at its end.
+bool UrlParserStateMachine::query_state() {
+  int ch = c();
+  if (ch == '#') {
+    begin_fragment();
+  } else if (ch != kEof) {
+    const EncodeSet& set = special() ? kSpecialQuerySet : kQuerySet;
+    percent_encode(take_run([](char b) { return b == '#'; }), set, *url_.query);
+  }
+  return true;
+}
+
+// https://url.spec.whatwg.org/#fragment-state
+bool UrlParserStateMachine::fragment_state() {
+  int ch = c();
+  if (ch != kEof) {
+    percent_encode(take_run([](char) { return false; }), kFragmentSet, *url_.fragment);
+  }
+  return true;
+}
+
+}  // namespace orvik::url::detail
