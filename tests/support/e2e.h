@@ -54,6 +54,12 @@
 //   - service_url(path), second_service_url(path), foreign_url(path): https addresses on the
 //     service host, the second service host and the foreign host.
 //
+// Debugging
+//   ORVIK_E2E_KEEP=1 keeps every sandbox (under ORVIK_E2E_TMP, inside the run's private /tmp
+//   folder, so only while the run lasts: look from the test, or run a shell in the harness:
+//   tests/support/harness.sh build -- bash). The stub's log of every request is kept as
+//   e2e-artifacts/stub.log in the build folder.
+//
 // Reports
 //   A page reports with a POST of any body (JSON is parsed) to "/__stub/report" on its own
 //   origin; CORS is allowed for other origins too.

@@ -40,10 +40,10 @@ fi
 
 if [ -z "${ORVIK_HARNESS_INNER:-}" ]; then
   command -v unshare >/dev/null || { echo "harness: unshare (util-linux) is missing" >&2; exit 3; }
-  # --kill-child: if this process dies, the namespace's first process and with it every
-  # process of the namespace die too; nothing outlives the run.
+  # --kill-child: when this process ends, the namespace's first process gets SIGTERM, tears
+  # down, and with it every process of the namespace ends; nothing outlives the run.
   ORVIK_HARNESS_INNER=1 exec unshare --mount --propagation private --net --pid --fork \
-    --mount-proc --kill-child -- "$0" "$build" -- "$@"
+    --mount-proc --kill-child=SIGTERM -- "$0" "$build" -- "$@"
 fi
 
 # ---- inside the namespaces ------------------------------------------------------------------
@@ -52,6 +52,7 @@ work=$(mktemp -d /tmp/orvik-harness.XXXXXX) || { echo "harness: mktemp failed" >
 # A tmpfs of this namespace: whatever the run leaves there disappears with it.
 mount -t tmpfs -o mode=0700 tmpfs "$work" || { echo "harness: cannot mount a tmpfs on $work" >&2; exit 3; }
 artifacts=$build/e2e-artifacts
+rm -rf "$artifacts"  # what is there belongs to the last run only
 mkdir -p "$artifacts" "$work/home" "$work/runtime" "$work/data" "$work/config" "$work/cache" \
   "$work/tmp" "$work/tests" "$work/standins"
 chmod 700 "$work/runtime"
@@ -135,11 +136,12 @@ stub_control=https://$service_host:$control_port/__stub
 curl -sSf --max-time 5 "$stub_control/health" >/dev/null 2>"$work/curl.log" \
   || fail "the stub does not answer over verified TLS on $service_host" "$work/curl.log"
 
-# The virtual screen and its window manager. Private X socket folder; -displayfd picks a free
-# display number among those whose lock files in /tmp are free.
-mkdir -p /tmp/.X11-unix 2>/dev/null
-mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || fail "cannot mount a private /tmp/.X11-unix"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# The virtual screen and its window manager. Xvfb gets a /tmp of its own, so that its lock file
+# and socket file never meet those of another X server on the machine; clients reach it through
+# its abstract socket, which belongs to this network namespace.
+unshare --mount --propagation private -- sh -c \
+  'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset' \
+  3>"$work/display" 2>"$work/xvfb.log" &
 daemon_pids+=($!)
 wait_for "Xvfb" $! "$work/xvfb.log" grep -q '[0-9]' "$work/display"
 export DISPLAY=:$(tr -dc '0-9' <"$work/display")
@@ -177,7 +179,10 @@ while IFS= read -r name; do
 done < <(compgen -e)
 
 cd "$build" || fail "cannot enter $build"
-env -i "${keep[@]}" "$@"
+# In the background, so that a SIGTERM to the harness is handled at once rather than after the
+# command; leaving the namespace ends whatever of the command is still running.
+env -i "${keep[@]}" "$@" <&0 &
+wait $!
 status=$?
 echo "harness: artefacts (screenshots, logs) in $artifacts"
 exit "$status"

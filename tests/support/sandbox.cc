@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kCallSeparator = "----";
+constexpr std::size_t kFolderNameChars = 24;
 constexpr std::string_view kStandins[] = {"spd-say", "reg", "xdg-open", "cmd"};
 
 std::string safe_name(std::string_view name) {
@@ -87,7 +88,9 @@ std::expected<std::unique_ptr<Sandbox>, std::string> Sandbox::create(std::string
   fs::path base = in_harness() ? harness_env().temp_dir : fs::temp_directory_path();
   std::error_code ec;
   fs::create_directories(base, ec);
-  std::string templ = (base / (sb->name_ + ".XXXXXX")).string();
+  // Socket paths inside the folder (the bus, the keyring's control socket) must stay under the
+  // 108 bytes of a Unix socket address: the folder's name takes only the start of the test's.
+  std::string templ = (base / (sb->name_.substr(0, kFolderNameChars) + ".XXXXXX")).string();
   if (!::mkdtemp(templ.data())) return std::unexpected("cannot make a sandbox under " + base.string() + ": " + std::strerror(errno));
   sb->root_ = templ;
   for (const auto& dir : {sb->home(), sb->runtime_dir(), sb->data_home(), sb->config_home(), sb->cache_home(),
@@ -127,7 +130,10 @@ std::expected<std::unique_ptr<Sandbox>, std::string> Sandbox::create(std::string
 }
 
 std::expected<void, std::string> Sandbox::start_private_bus() {
-  auto bus = Process::start(*this, "dbus-daemon", {.args = {"--session", "--nofork", "--print-address=1"}});
+  const auto socket = root_ / "bus";
+  auto bus = Process::start(*this, "dbus-daemon",
+                            {.args = {"--session", "--nofork", "--address=unix:path=" + socket.string(),
+                                      "--print-address=1"}});
   if (!bus) return std::unexpected("private D-Bus session: " + bus.error());
   if (!bus->wait_for_output(Stream::Stdout, "\n", std::chrono::seconds(5)))
     return std::unexpected("private D-Bus session did not start: " + bus->stderr_text());
