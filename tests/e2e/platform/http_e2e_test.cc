@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "platform/http/client.h"
 #include "tests/support/e2e.h"
@@ -66,6 +69,29 @@ TEST_F(HttpsClientTest, DefaultClientSendsNoUserAgent) {
   ASSERT_TRUE(seen && seen->size() == 1);
   EXPECT_EQ(seen->front().header("user-agent"), "");
   EXPECT_EQ(seen->front().header("accept"), "*/*");
+}
+
+TEST_F(HttpsClientTest, OneClientServesSeveralThreadsAtOnce) {
+  ASSERT_TRUE(stub().script("/api/sso/client-session", StubReply::with_json(200, {{"ok", true}})));
+  const Client shared = client();
+  constexpr int kThreads = 8, kEach = 5;
+  std::atomic<int> good = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < kEach; ++k) {
+        auto response = shared.send(post("/api/sso/client-session", "{\"ticket\":\"" + std::to_string(i * kEach + k) + "\"}"));
+        if (!response || response->status() != 200) continue;
+        auto body = response->read_body();
+        if (body && nlohmann::json::parse(*body) == nlohmann::json{{"ok", true}}) ++good;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(good, kThreads * kEach);
+  auto seen = stub().requests("/api/sso/client-session");
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(seen->size(), static_cast<std::size_t>(kThreads * kEach));
 }
 
 TEST_F(HttpsClientTest, NonSuccessStatusesAreStatusesAndRedirectsAreNotFollowed) {
