@@ -2,6 +2,7 @@
 #include "desktop-shell/shared-signin/src/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,25 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+namespace {
+
+// Opens without following a final symbolic link and without blocking on a FIFO, then insists
+// on a regular file.
+int open_regular(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 std::optional<std::string> read_whole_file(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = open_regular(path, O_RDONLY);
   if (fd < 0) return std::nullopt;
   std::string text;
   char buffer[512];
@@ -35,6 +53,16 @@ std::optional<std::string> read_whole_file(const char* path) {
   }
   ::close(fd);
   return text;
+}
+
+bool replace_file_contents(const char* path, std::string_view data) {
+  // O_TRUNC only after the check: opening without it and truncating afterwards leaves anything
+  // that is not a regular file untouched.
+  const int fd = open_regular(path, O_WRONLY | O_CREAT);
+  if (fd < 0) return false;
+  const bool written = ::ftruncate(fd, 0) == 0 && write_all(fd, data);
+  const bool closed = ::close(fd) == 0;
+  return written && closed;
 }
 
 }  // namespace orvik::signin

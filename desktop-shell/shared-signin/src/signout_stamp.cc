@@ -1,9 +1,6 @@
 // Reading, computing and writing the sign-out stamp.
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <string>
 
@@ -41,12 +38,7 @@ std::int64_t next_signed_out_at(std::int64_t now, std::int64_t stored) {
 }
 
 bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t stamp) {
-  const std::filesystem::path path = dir / kSignedOutAtName;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = write_all(fd, std::to_string(stamp) + "\n");
-  const bool closed = ::close(fd) == 0;
-  return closed && written;
+  return replace_file_contents((dir / kSignedOutAtName).c_str(), std::to_string(stamp) + "\n");
 }
 
 }  // namespace orvik::signin

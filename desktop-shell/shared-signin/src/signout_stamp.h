@@ -25,7 +25,8 @@ std::int64_t read_signed_out_at(const std::filesystem::path& dir);
 std::int64_t next_signed_out_at(std::int64_t now, std::int64_t stored);
 
 // Creates or truncates the stamp file and writes the stamp in decimal and a line feed. Returns
-// whether the whole line was written; callers go on either way.
+// whether the whole line was written; callers go on either way. Anything but a regular file in
+// the stamp's place (a symbolic link to another file, a FIFO) is left alone.
 bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t stamp);
 
 }  // namespace orvik::signin

@@ -1,6 +1,8 @@
 // Reading, computing and writing the sign-out stamp.
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -76,6 +78,24 @@ TEST(SignedOutAt, WritesDecimalAndOneLineFeedReplacingTheFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "-42\n");
   EXPECT_EQ(read_signed_out_at(tmp.path()), -42);
   EXPECT_FALSE(write_signed_out_at(tmp.path() / "missing", 1));
+}
+
+TEST(SignedOutAt, LeavesAnythingButARegularFileAlone) {
+  test::TempDir tmp;
+  const auto stamp = tmp.path() / "signed-out-at";
+  // A link planted in a shared temporary directory must not make a sign-out overwrite its target.
+  std::ofstream(tmp.path() / "victim") << "precious\n";
+  std::filesystem::create_symlink(tmp.path() / "victim", stamp);
+  EXPECT_EQ(read_signed_out_at(tmp.path()), 0);
+  EXPECT_FALSE(write_signed_out_at(tmp.path(), 5));
+  std::ifstream victim(tmp.path() / "victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious\n");
+
+  // A FIFO would block an open for reading until a writer came; it reads as 0 at once.
+  std::filesystem::remove(stamp);
+  ASSERT_EQ(::mkfifo(stamp.c_str(), 0600), 0);
+  EXPECT_EQ(read_signed_out_at(tmp.path()), 0);
+  EXPECT_FALSE(write_signed_out_at(tmp.path(), 5));
 }
 
 }  // namespace
