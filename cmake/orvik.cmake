@@ -27,7 +27,9 @@ endfunction()
 
 # orvik_e2e_test(NAME SOURCES ... LIBS ...): like a unit test, labelled "e2e"; these run only
 # inside the end-to-end harness (tests/support/harness.sh), which provides the display, the
-# Secret Service, the stub service and the private mount namespace.
+# Secret Service, the stub service and the private mount namespace. The harness has one stub,
+# which every test resets and scripts, so the tests hold a common lock and run one at a time even
+# under "ctest -j".
 function(orvik_e2e_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -39,5 +41,6 @@ function(orvik_e2e_test name)
                                              ORVIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS e2e TIMEOUT ${T_TIMEOUT} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES LABELS e2e TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK orvik_stub_service
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
