@@ -185,11 +185,15 @@ std::string reply_envelope(const CommandResult& result) {
   return dump_json(envelope);
 }
 
-std::string event_delivery_script(std::string_view event, const Json& payload) {
+std::string event_delivery_script_text(std::string_view event, std::string_view payload_json) {
   std::string script = "window.__ORVIK_IPC__&&window.__ORVIK_IPC__.__deliver(";
-  script.append(dump_json(Json(std::string(event)))).append(",").append(dump_json(payload));
+  script.append(dump_json(Json(std::string(event)))).append(",").append(payload_json);
   script.append(");");
   return script;
+}
+
+std::string event_delivery_script(std::string_view event, const Json& payload) {
+  return event_delivery_script_text(event, dump_json(payload));
 }
 
 }  // namespace orvik::shell

@@ -42,8 +42,10 @@ std::expected<IpcMessage, std::string> read_ipc_message(std::string_view json_te
 // with the plain value, so a rejection arrives as a string, never as an Error object.
 std::string reply_envelope(const CommandResult& result);
 
-// Runs the listeners of `event` in a page.
+// Runs the listeners of `event` in a page; the payload as a value or as JSON text already
+// written (to keep an order of keys).
 std::string event_delivery_script(std::string_view event, const Json& payload);
+std::string event_delivery_script_text(std::string_view event, std::string_view payload_json);
 
 // JSON text that never throws on invalid UTF-8 (bad sequences become U+FFFD).
 std::string dump_json(const Json& value);

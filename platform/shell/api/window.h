@@ -64,7 +64,8 @@ class WebView {
   // The address the web view shows now (synchronous query; works from any thread).
   virtual std::expected<std::string, std::string> url() const = 0;
   virtual VoidResult navigate(const std::string& url) = 0;
-  // Clears cookies, storage and caches of the web view's data store; returns once done.
+  // Clears cookies, storage and caches of the web view's data store. Returns once the request
+  // is accepted; navigations requested after it start only once the clearing has finished.
   virtual VoidResult clear_all_browsing_data() = 0;
   virtual VoidResult eval(const std::string& script) = 0;
   // Shows an HTML document as about:blank (WebView2's NavigateToString).

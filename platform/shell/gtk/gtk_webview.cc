@@ -1,0 +1,322 @@
+// The web view: scripts, bridge messages, navigation and its outcome.
+#include "platform/shell/gtk/gtk_webview.h"
+
+#include <cstdio>
+
+#include "platform/shell/api/bridge.h"
+#include "platform/shell/api/ipc_message.h"
+#include "platform/shell/gtk/gtk_window.h"
+#include "platform/shell/gtk/navigation_status.h"
+#include "platform/shell/gtk/shell_app.h"
+
+namespace orvik::shell::gtk {
+
+namespace {
+
+constexpr std::string_view kDevtoolsOffText = "developer tools are off in this build";
+
+bool wants_command_interface(const AppContext& context) {
+  if (!context.config.global_command_interface) return false;
+  for (InjectedScript s : context.scripts_to_inject)
+    if (s == InjectedScript::global_command_interface) return true;
+  return false;
+}
+
+void add_main_frame_script(WebKitUserContentManager* content, const std::string& source) {
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+// Answers one script message on the main thread; the reply and its context are released here.
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
+  JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(reply);
+  g_object_unref(context);
+}
+
+}  // namespace
+
+GtkShellWebView::GtkShellWebView(ShellApp& app, std::string label)
+    : app_(app), label_(std::move(label)) {}
+
+std::shared_ptr<GtkShellWebView> GtkShellWebView::create(ShellApp& app, std::string label,
+                                                         const std::string& init_script) {
+  auto self = std::shared_ptr<GtkShellWebView>(new GtkShellWebView(app, std::move(label)));
+  self->content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  // The shell's own interface first, so that the window's script can already use it.
+  if (wants_command_interface(app.context())) {
+    add_main_frame_script(self->content_.get(), ipc_script(app.ipc_key()));
+  }
+  if (!init_script.empty()) add_main_frame_script(self->content_.get(), init_script);
+
+  std::string signal = "script-message-with-reply-received::" + std::string(kIpcHandlerName);
+  g_signal_connect(self->content_.get(), signal.c_str(), G_CALLBACK(on_message), self.get());
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      self->content_.get(), std::string(kIpcHandlerName).c_str(), nullptr);
+
+  self->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
+                                             "user-content-manager", self->content_.get(),
+                                             nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(self->view_);
+#ifndef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#else
+  (void)settings;
+#endif
+  g_signal_connect(self->view_, "load-changed", G_CALLBACK(on_load_changed), self.get());
+  g_signal_connect(self->view_, "load-failed", G_CALLBACK(on_load_failed), self.get());
+  g_signal_connect(self->view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed),
+                   self.get());
+  return self;
+}
+
+GtkShellWebView::~GtkShellWebView() = default;
+
+void GtkShellWebView::detach() {
+  if (!alive_) return;
+  alive_ = false;
+  // The widget goes with the window; its signals must not reach this object any more.
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  webkit_user_content_manager_unregister_script_message_handler(
+      content_.get(), std::string(kIpcHandlerName).c_str());
+  app_.events().forget(label_);
+  after_clearing_.clear();
+  view_ = nullptr;
+}
+
+VoidResult GtkShellWebView::on_main(std::function<void()> work) const {
+  bool alive = false;
+  bool ran = app_.main_thread().run([&] {
+    alive = alive_;
+    if (alive) work();
+  });
+  if (!ran) return std::unexpected(std::string(kLoopEndedText));
+  if (!alive) return std::unexpected(std::string(kWindowClosedText));
+  return {};
+}
+
+std::expected<std::string, std::string> GtkShellWebView::url() const {
+  std::string out;
+  auto done = on_main([&] {
+    const char* uri = webkit_web_view_get_uri(view_);
+    out = uri ? uri : "";
+  });
+  if (!done) return std::unexpected(done.error());
+  return out;
+}
+
+void GtkShellWebView::load_now(const std::string& url) {
+  if (alive_) webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void GtkShellWebView::after_clearing(std::function<void()> work) {
+  if (clearing_ > 0) {
+    after_clearing_.push_back(std::move(work));
+  } else {
+    work();
+  }
+}
+
+void GtkShellWebView::clearing_done() {
+  if (--clearing_ > 0) return;
+  while (!after_clearing_.empty() && clearing_ == 0) {
+    auto work = std::move(after_clearing_.front());
+    after_clearing_.pop_front();
+    work();
+  }
+}
+
+VoidResult GtkShellWebView::navigate(const std::string& url) {
+  auto parsed = url::parse(url);
+  if (!parsed) return std::unexpected("invalid address: " + parsed.error());
+  std::weak_ptr<GtkShellWebView> weak = weak_from_this();
+  return on_main([this, weak, href = parsed->href()] {
+    after_clearing([weak, href] {
+      if (auto self = weak.lock()) self->load_now(href);
+    });
+  });
+}
+
+VoidResult GtkShellWebView::clear_all_browsing_data() {
+  std::weak_ptr<GtkShellWebView> weak = weak_from_this();
+  return on_main([this, weak] {
+    WebKitWebsiteDataManager* manager =
+        webkit_web_context_get_website_data_manager(app_.web_context());
+    ++clearing_;
+    auto* holder = new std::weak_ptr<GtkShellWebView>(weak);
+    webkit_website_data_manager_clear(
+        manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::weak_ptr<GtkShellWebView>> held(
+              static_cast<std::weak_ptr<GtkShellWebView>*>(data));
+          GError* error = nullptr;
+          webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                   &error);
+          if (error) g_error_free(error);  // a failure is not reported: the request was made
+          if (auto self = held->lock()) self->clearing_done();
+        },
+        holder);
+  });
+}
+
+VoidResult GtkShellWebView::eval(const std::string& script) {
+  return on_main([this, script] {
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  });
+}
+
+VoidResult GtkShellWebView::navigate_to_string(const std::string& html) {
+  std::weak_ptr<GtkShellWebView> weak = weak_from_this();
+  return on_main([this, weak, html] {
+    after_clearing([weak, html] {
+      if (auto self = weak.lock(); self && self->alive_)
+        webkit_web_view_load_html(self->view_, html.c_str(), nullptr);
+    });
+  });
+}
+
+VoidResult GtkShellWebView::set_builtin_error_page_enabled(bool enabled) {
+  return on_main([this, enabled] { builtin_error_page_ = enabled; });
+}
+
+VoidResult GtkShellWebView::on_navigation_completed(
+    std::function<void(WebView&, const NavigationCompleted&)> handler) {
+  return on_main([this, handler = std::move(handler)]() mutable {
+    completed_handlers_.push_back(std::move(handler));
+  });
+}
+
+std::expected<PhysicalPosition, std::string> GtkShellWebView::position() const {
+  PhysicalPosition out;
+  auto done = on_main([&] {
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(view_), &a);
+    int scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_));
+    out = {a.x * scale, a.y * scale};
+  });
+  if (!done) return std::unexpected(done.error());
+  return out;
+}
+
+std::expected<PhysicalSize, std::string> GtkShellWebView::size() const {
+  PhysicalSize out;
+  auto done = on_main([&] {
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(view_), &a);
+    int scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_));
+    out = {static_cast<std::uint32_t>(a.width * scale), static_cast<std::uint32_t>(a.height * scale)};
+  });
+  if (!done) return std::unexpected(done.error());
+  return out;
+}
+
+VoidResult GtkShellWebView::toggle_devtools() {
+  bool enabled = false;
+  auto done = on_main([&] {
+    enabled = webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view_));
+    if (!enabled) return;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+    if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+      webkit_web_inspector_close(inspector);
+    } else {
+      webkit_web_inspector_show(inspector);
+    }
+  });
+  if (!done) return done;
+  if (!enabled) return std::unexpected(std::string(kDevtoolsOffText));
+  return {};
+}
+
+gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
+                                     WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  JSCContext* context = jsc_value_get_context(value);
+  g_object_ref(context);
+  webkit_script_message_reply_ref(reply);
+  ShellApp* app = &self->app_;
+
+  // The page's promise is settled on the main thread, whichever thread answers.
+  Responder responder([app, reply, context](CommandResult result) {
+    std::string text = reply_envelope(result);
+    if (app->main_thread().is_main()) {
+      send_reply(reply, context, text);
+    } else {
+      // When the loop has ended the page is gone with it; the reply is dropped unsent.
+      app->main_thread().post([reply, context, text] { send_reply(reply, context, text); });
+    }
+  });
+
+  gchar* json = jsc_value_to_json(value, 0);
+  auto message = read_ipc_message(json ? json : "", app->ipc_key());
+  g_free(json);
+  if (!message) {
+    responder.reject(std::move(message.error()));
+    return TRUE;
+  }
+  auto window = self->window_.lock();
+  if (!window || !self->alive_) {
+    responder.reject(std::string(kWindowClosedText));
+    return TRUE;
+  }
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  PageCall call{std::move(message->command), std::move(message->payload), window, self->label_,
+                uri ? uri : ""};
+  app->bridge().dispatch(std::move(call), std::move(responder));
+  return TRUE;
+}
+
+void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->load_failed_ = false;
+      self->load_status_ = kStatusUnknown;
+      self->pending_tls_status_ = -1;
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->app_.events().forget(self->label_);  // a new document has no listeners yet
+      break;
+    case WEBKIT_LOAD_FINISHED: {
+      NavigationCompleted outcome{!self->load_failed_, self->load_failed_ ? self->load_status_ : 0};
+      self->load_failed_ = false;
+      auto keep = self->shared_from_this();
+      // Handlers may add handlers or navigate; iterate over a copy.
+      auto handlers = self->completed_handlers_;
+      for (auto& handler : handlers) {
+        if (!self->alive_) break;
+        handler(*self, outcome);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                                         gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  self->load_failed_ = true;
+  self->load_status_ =
+      self->pending_tls_status_ >= 0 ? self->pending_tls_status_ : web_error_status(error);
+  self->pending_tls_status_ = -1;
+  return self->builtin_error_page_ ? FALSE : TRUE;
+}
+
+gboolean GtkShellWebView::on_tls_failed(WebKitWebView*, gchar*, GTlsCertificate*,
+                                        GTlsCertificateFlags errors, gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  self->pending_tls_status_ = tls_error_status(errors);
+  self->load_failed_ = true;
+  self->load_status_ = self->pending_tls_status_;
+  // "load-failed" normally follows and keeps this status.
+  return FALSE;
+}
+
+}  // namespace orvik::shell::gtk

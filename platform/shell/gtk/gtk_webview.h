@@ -1,0 +1,80 @@
+// A WebKitGTK web view as the system's code sees it: the shell's global command interface
+// and the window's initialisation script in the main frame of every document, the command
+// bridge's message handler, and navigation results numbered as WebView2 numbers them.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/shell/api/window.h"
+#include "platform/shell/gtk/gobject_ptr.h"
+
+namespace orvik::shell::gtk {
+
+class ShellApp;
+class GtkShellWindow;
+
+class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkShellWebView> {
+ public:
+  // Main thread. The web view is a child widget the window adds to itself.
+  static std::shared_ptr<GtkShellWebView> create(ShellApp& app, std::string label,
+                                                 const std::string& init_script);
+  ~GtkShellWebView() override;
+
+  void attach(std::weak_ptr<GtkShellWindow> window) { window_ = std::move(window); }
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  // The window is being destroyed: every later operation fails.
+  void detach();
+
+  std::string label() const override { return label_; }
+  std::expected<std::string, std::string> url() const override;
+  VoidResult navigate(const std::string& url) override;
+  VoidResult clear_all_browsing_data() override;
+  VoidResult eval(const std::string& script) override;
+  VoidResult navigate_to_string(const std::string& html) override;
+  VoidResult set_builtin_error_page_enabled(bool enabled) override;
+  VoidResult on_navigation_completed(
+      std::function<void(WebView&, const NavigationCompleted&)> handler) override;
+  std::expected<PhysicalPosition, std::string> position() const override;
+  std::expected<PhysicalSize, std::string> size() const override;
+  VoidResult toggle_devtools() override;
+
+ private:
+  GtkShellWebView(ShellApp& app, std::string label);
+  // Runs `work` on the main thread while the web view lives; the error text otherwise.
+  VoidResult on_main(std::function<void()> work) const;
+  void load_now(const std::string& url);
+  void after_clearing(std::function<void()> work);
+  void clearing_done();
+
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+  static gboolean on_tls_failed(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                GTlsCertificateFlags errors, gpointer self);
+
+  ShellApp& app_;
+  std::string label_;
+  WebKitWebView* view_ = nullptr;  // owned by the window's widget tree
+  GObjectPtr<WebKitUserContentManager> content_;
+  std::weak_ptr<GtkShellWindow> window_;
+  bool alive_ = true;
+  bool builtin_error_page_ = true;
+  // Outcome of the main-frame load in progress.
+  bool load_failed_ = false;
+  int load_status_ = 0;
+  int pending_tls_status_ = -1;
+  std::vector<std::function<void(WebView&, const NavigationCompleted&)>> completed_handlers_;
+  // Navigations wait behind a clearing of the data store still running.
+  int clearing_ = 0;
+  std::deque<std::function<void()>> after_clearing_;
+};
+
+}  // namespace orvik::shell::gtk

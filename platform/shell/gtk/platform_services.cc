@@ -1,0 +1,93 @@
+// Base directories from the XDG settings GLib reads, and image decoding through gdk-pixbuf.
+#include "platform/shell/gtk/platform_services.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+
+#include "platform/shell/gtk/web_context.h"
+
+namespace orvik::shell::gtk {
+
+namespace {
+
+std::string join(const char* base, const std::string& rest = {}) {
+  if (!base) return {};
+  if (rest.empty()) return base;
+  gchar* p = g_build_filename(base, rest.c_str(), nullptr);
+  std::string out(p);
+  g_free(p);
+  return out;
+}
+
+}  // namespace
+
+path_ops::BaseDirs desktop_base_dirs(const std::string& identifier) {
+  using D = path_ops::BaseDirectory;
+  const std::string app = data_folder_name(identifier);
+  path_ops::BaseDirs dirs;
+  auto put = [&](D d, std::string path) {
+    if (!path.empty()) dirs[static_cast<int>(d)] = std::move(path);
+  };
+  put(D::audio, join(g_get_user_special_dir(G_USER_DIRECTORY_MUSIC)));
+  put(D::cache, join(g_get_user_cache_dir()));
+  put(D::config, join(g_get_user_config_dir()));
+  put(D::data, join(g_get_user_data_dir()));
+  put(D::local_data, join(g_get_user_data_dir()));
+  put(D::document, join(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS)));
+  put(D::download, join(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)));
+  put(D::picture, join(g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)));
+  put(D::public_share, join(g_get_user_special_dir(G_USER_DIRECTORY_PUBLIC_SHARE)));
+  put(D::video, join(g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS)));
+  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+    gchar* dir = g_path_get_dirname(exe);
+    put(D::resource, dir);
+    g_free(dir);
+    g_free(exe);
+  }
+  put(D::temp, join(g_get_tmp_dir()));
+  put(D::app_config, join(g_get_user_config_dir(), app));
+  put(D::app_data, join(g_get_user_data_dir(), app));
+  put(D::app_local_data, join(g_get_user_data_dir(), app));
+  put(D::app_cache, join(g_get_user_cache_dir(), app));
+  put(D::app_log, join(g_get_user_data_dir(), app + "/logs"));
+  put(D::desktop, join(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP)));
+  const char* bin = g_getenv("XDG_BIN_HOME");
+  put(D::executable, bin ? std::string(bin) : join(g_get_home_dir(), ".local/bin"));
+  put(D::font, join(g_get_user_data_dir(), "fonts"));
+  put(D::home, join(g_get_home_dir()));
+  if (g_getenv("XDG_RUNTIME_DIR")) put(D::runtime, join(g_get_user_runtime_dir()));
+  put(D::template_dir, join(g_get_user_special_dir(G_USER_DIRECTORY_TEMPLATES)));
+  return dirs;
+}
+
+std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> bytes) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  GError* error = nullptr;
+  bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) &&
+            gdk_pixbuf_loader_close(loader, &error);
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (!pixbuf) {
+    std::string text = error ? error->message : "unrecognised image";
+    if (error) g_error_free(error);
+    if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+    return std::unexpected(text);
+  }
+  GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pixbuf) ? g_object_ref(pixbuf)
+                                                     : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+  Image image;
+  image.width = gdk_pixbuf_get_width(rgba);
+  image.height = gdk_pixbuf_get_height(rgba);
+  const int stride = gdk_pixbuf_get_rowstride(rgba);
+  const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
+  image.rgba.reserve(std::size_t(image.width) * image.height * 4);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    const guchar* row = pixels + std::size_t(y) * stride;
+    image.rgba.insert(image.rgba.end(), row, row + std::size_t(image.width) * 4);
+  }
+  g_object_unref(rgba);
+  g_object_unref(loader);
+  return image;
+}
+
+}  // namespace orvik::shell::gtk

@@ -1,0 +1,16 @@
+// What the core command sets take from the desktop: base directories by number and an image
+// decoder.
+#pragma once
+
+#include <expected>
+#include <span>
+#include <string>
+
+#include "platform/shell/api/core_commands.h"
+
+namespace orvik::shell::gtk {
+
+path_ops::BaseDirs desktop_base_dirs(const std::string& identifier);
+std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> bytes);
+
+}  // namespace orvik::shell::gtk

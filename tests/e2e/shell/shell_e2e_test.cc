@@ -1,0 +1,185 @@
+// The shell in a real window against the stub service: pages call commands through the global
+// command interface and get their values or refusals, embedded frames of other origins cannot
+// call, events reach listeners in two windows, the address query answers from a worker thread,
+// failed navigations carry WebView2's status numbers and exit codes reach the process.
+#include <chrono>
+
+#include "tests/support/e2e.h"
+
+namespace orvik::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProbe = PROBE;
+
+// A page that runs `body` (with `ipc` bound to the global command interface) and reports
+// what `body` resolves to, or the rejection it met, as {tag, ok, value|error}.
+std::string reporting_page(std::string_view tag, std::string_view body) {
+  std::string html = "<!doctype html><html><body><script>\n(async () => {\n"
+                     "  const ipc = window.__ORVIK_IPC__;\n  let out;\n"
+                     "  try { out = {ok: true, value: await (async () => {";
+  html.append(body);
+  html.append("})()}; } catch (e) { out = {ok: false, error: e, type: typeof e}; }\n"
+              "  out.tag = '");
+  html.append(tag);
+  html.append("';\n  await fetch('/__stub/report', {method: 'POST', body: JSON.stringify(out)});\n"
+              "})();\n</script></body></html>");
+  return html;
+}
+
+class ShellE2ETest : public E2ETest {
+ protected:
+  StubReport report_tagged(std::string_view tag, std::chrono::milliseconds timeout = 30s) {
+    auto r = stub().wait_for_report(
+        [&](const StubReport& rep) { return rep.json.is_object() && rep.json.value("tag", "") == tag; },
+        timeout);
+    EXPECT_TRUE(r) << (r ? "" : r.error());
+    return r ? *r : StubReport{};
+  }
+};
+
+TEST_F(ShellE2ETest, APageCallsACommandAndGetsItsValue) {
+  // The application's handler, then core commands the shell answers itself.
+  ASSERT_TRUE(stub().add_page("/app/probe", reporting_page("call",
+      "return [await ipc.invoke('tts_available', {}), await ipc.invoke('plugin:app|identifier'),"
+      " await ipc.invoke('plugin:path|join', {paths: ['a', 'b']}),"
+      " (await ipc.invoke('plugin:window|inner_size')).width > 0];")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/probe")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport r = report_tagged("call");
+  EXPECT_EQ(r.json["ok"], true) << r.body;
+  EXPECT_EQ(r.json["value"], nlohmann::json({"pong", "io.orvik.desktop.starlingkeep", "a/b", true}));
+}
+
+TEST_F(ShellE2ETest, ARefusedOrUnknownCallGetsItsTextAsAPlainString) {
+  ASSERT_TRUE(stub().add_page("/app/refused", reporting_page("refused",
+      "const texts = [];\n"
+      "for (const k of ['probe_secret', 'plugin:window|close', 'kavu_devtools', 'plugin:tray|new',"
+      " 'plugin:menu|new']) {\n"
+      "  try { await ipc.invoke(k, {}); texts.push('resolved'); } catch (e) { texts.push(typeof e + ':' + e); }\n"
+      "}\n"
+      "texts.push(await ipc.invoke('plugin:app|name'));\n"
+      "return texts;")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/refused")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport r = report_tagged("refused");
+  ASSERT_EQ(r.json["ok"], true) << r.body;
+  const nlohmann::json expected = {
+      "string:Command probe_secret not allowed by ACL",
+      "string:Command plugin:window|close not allowed by ACL",
+      "string:Command kavu_devtools not found",
+      "string:Command plugin:tray|new not found",
+      "string:menus are not supported on this desktop",
+      "Orvik-starlingkeep"};
+  EXPECT_EQ(r.json["value"], expected);
+}
+
+TEST_F(ShellE2ETest, ACrossOriginFrameCannotRunACommand) {
+  // The frame reaches the shell's message handler directly (it has no command interface of
+  // its own) and tries the call without the key.
+  ASSERT_TRUE(stub().add_page("/frame", reporting_page("frame",
+      "const direct = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvikIpc;\n"
+      "const reply = direct ? await direct.postMessage({cmd: 'orvik_gate_open', payload: {}}) : 'no handler';\n"
+      "return {hasInterface: typeof window.__ORVIK_IPC__, reply};"),
+      "evil.test"));
+  ASSERT_TRUE(stub().add_page("/app/host", reporting_page("host",
+      "await new Promise((resolve) => { const f = document.createElement('iframe');"
+      " f.src = '" + foreign_url("/frame") + "'; f.onload = resolve; document.body.appendChild(f); });\n"
+      "return await ipc.invoke('tts_available', {});")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/host")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport frame = report_tagged("frame");
+  EXPECT_EQ(frame.json["ok"], true) << frame.body;
+  EXPECT_EQ(frame.json["value"]["hasInterface"], "undefined");
+  EXPECT_EQ(frame.json["value"]["reply"]["ok"], false) << frame.body;
+  EXPECT_EQ(frame.json["value"]["reply"]["error"],
+            "the call did not come from this page's command interface");
+  StubReport host = report_tagged("host");
+  EXPECT_EQ(host.json["value"], "pong");
+  EXPECT_EQ(app->stdout_text().find("handled orvik_gate_open"), std::string::npos);
+}
+
+TEST_F(ShellE2ETest, AnEventReachesListenersInTwoWindows) {
+  // Both windows listen and report the first event they receive; the main window keeps
+  // emitting (through the probe's handler, which calls App::emit) until the test has both.
+  const std::string listener =
+      "<!doctype html><script>\n"
+      "const tag = location.pathname;\n"
+      "const post = (o) => fetch('/__stub/report', {method: 'POST', body: JSON.stringify(o)});\n"
+      "let seen = false;\n"
+      "window.__ORVIK_IPC__.listen('orvik://update-progress', (e) => {\n"
+      "  if (seen) return; seen = true; post({tag: tag + ':event', event: e.event, payload: e.payload});\n"
+      "}).then(async () => {\n"
+      "  if (tag !== '/app/one') return;\n"
+      "  for (let i = 0; i < 60; i++) {\n"
+      "    await window.__ORVIK_IPC__.invoke('orvik_update_chunk', {received: i});\n"
+      "    await new Promise((r) => setTimeout(r, 250));\n"
+      "  }\n"
+      "}, (e) => post({tag: tag + ':error', e}));\n"
+      "</script>";
+  ASSERT_TRUE(stub().add_page("/app/one", listener));
+  ASSERT_TRUE(stub().add_page("/app/two", listener));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/one"), "--second", service_url("/app/two")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport one = report_tagged("/app/one:event");
+  StubReport two = report_tagged("/app/two:event");
+  EXPECT_EQ(one.json["event"], "orvik://update-progress");
+  EXPECT_EQ(two.json["event"], "orvik://update-progress");
+  EXPECT_TRUE(two.json["payload"].contains("received")) << two.body;
+  // Labels are unique per application.
+  EXPECT_NE(app->stdout_text().find("duplicate label refused"), std::string::npos) << app->stdout_text();
+}
+
+TEST_F(ShellE2ETest, TheAddressQueryAnswersFromAWorkerThread) {
+  ASSERT_TRUE(stub().add_page("/app/where", reporting_page("where",
+      "return await ipc.invoke('orvik_signin_state', {});")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/where?x=1#frag")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport r = report_tagged("where");
+  ASSERT_EQ(r.json["ok"], true) << r.body;
+  EXPECT_EQ(r.json["value"]["url"], service_url("/app/where?x=1#frag"));
+  EXPECT_EQ(r.json["value"]["worker"], true);
+}
+
+TEST_F(ShellE2ETest, AnUnresolvableHostReportsStatus13) {
+  auto app = start(kProbe, {.args = {"--url", "https://no-such-host.invalid/", "--watch-navigation"}});
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_TRUE(app->wait_for_output(Stream::Stdout, "navigation-completed success=0 status=13", 30s))
+      << app->stdout_text();
+}
+
+TEST_F(ShellE2ETest, ARefusedConnectionReportsStatus12AndALoadReportsSuccess) {
+  ASSERT_TRUE(stub().add_page("/app/fine", "<!doctype html><p>fine</p>"));
+  auto ok = start(kProbe, {.args = {"--url", service_url("/app/fine"), "--watch-navigation"}});
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_TRUE(ok->wait_for_output(Stream::Stdout, "navigation-completed success=1 status=0", 30s))
+      << ok->stdout_text();
+  (void)ok->kill();
+  ASSERT_TRUE(stub().set_listen_mode(ListenMode::Refuse));
+  auto refused = start(kProbe, {.args = {"--url", service_url("/app/fine"), "--watch-navigation"}});
+  ASSERT_TRUE(refused) << refused.error();
+  EXPECT_TRUE(refused->wait_for_output(Stream::Stdout, "navigation-completed success=0 status=12", 30s))
+      << refused->stdout_text();
+}
+
+TEST_F(ShellE2ETest, ExitWithACodeEndsTheProcessWithThatCode) {
+  ASSERT_TRUE(stub().add_page("/app/bye", reporting_page("bye",
+      "return await ipc.invoke('orvik_update_install', {code: 7});")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/bye")}});
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->wait_for(30s);
+  ASSERT_TRUE(status) << app->stdout_text() << app->stderr_text();
+  EXPECT_TRUE(status->exited()) << to_string(*status);
+  EXPECT_EQ(status->code, 7);
+}
+
+TEST_F(ShellE2ETest, TheLocalFrontEndIsServedOnTheAssetScheme) {
+  auto app = start(kProbe, {.args = {"--local", "--watch-navigation"}});
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_TRUE(app->wait_for_output(Stream::Stdout, "navigation-completed success=1 status=0", 30s))
+      << app->stdout_text();
+}
+
+}  // namespace
+}  // namespace orvik::e2e
