@@ -181,5 +181,30 @@ TEST_F(ShellE2ETest, TheLocalFrontEndIsServedOnTheAssetScheme) {
       << app->stdout_text();
 }
 
+TEST_F(ShellE2ETest, CookiesAndLocalStorageLastAcrossRuns) {
+  // The first run stores both and exits through the loop; the second finds them.
+  ASSERT_TRUE(stub().add_page("/app/store", reporting_page("store",
+      "const before = {stored: localStorage.getItem('k'), cookie: document.cookie};\n"
+      "localStorage.setItem('k', 'v');\n"
+      "document.cookie = 'c=1; max-age=3600; path=/; secure';\n"
+      "if (!before.stored) {\n"
+      "  await new Promise((r) => setTimeout(r, 1500));\n"
+      "  setTimeout(() => ipc.invoke('orvik_update_install', {code: 0}), 100);\n"
+      "}\n"
+      "return before;")));
+  auto first = start(kProbe, {.args = {"--url", service_url("/app/store")}});
+  ASSERT_TRUE(first) << first.error();
+  StubReport r1 = report_tagged("store");
+  EXPECT_EQ(r1.json["value"]["stored"], nullptr) << r1.body;
+  auto status = first->wait_for(30s);
+  ASSERT_TRUE(status && status->success()) << first->stderr_text();
+
+  auto second = start(kProbe, {.args = {"--url", service_url("/app/store")}});
+  ASSERT_TRUE(second) << second.error();
+  StubReport r2 = stub().wait_for_report(30s, r1.index + 1).value_or(StubReport{});
+  EXPECT_EQ(r2.json["value"]["stored"], "v") << r2.body;
+  EXPECT_NE(r2.json["value"]["cookie"].get<std::string>().find("c=1"), std::string::npos) << r2.body;
+}
+
 }  // namespace
 }  // namespace orvik::e2e
