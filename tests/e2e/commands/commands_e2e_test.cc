@@ -39,9 +39,11 @@ class CommandsE2E : public E2ETest {
   std::expected<Process, std::string> start_on(const std::string& path) {
     return start(PROGRAM, {.args = {service_url(path)}});
   }
-  // The first report whose `key` member equals `value`.
+  // The first report whose `key` member equals `value`. Once one report has not come, the page
+  // is taken to be stuck and later waits give up at once, so a failing test ends quickly.
   Json report_where(std::string_view key, std::string_view value,
                     std::chrono::milliseconds timeout = 30s) {
+    if (page_stuck_) timeout = 0ms;
     auto report = stub().wait_for_report(
         [&](const StubReport& r) {
           if (r.json.contains("crashed")) return true;
@@ -49,7 +51,10 @@ class CommandsE2E : public E2ETest {
         },
         timeout);
     EXPECT_TRUE(report) << key << "=" << value << ": " << report.error();
-    if (!report) return Json();
+    if (!report) {
+      page_stuck_ = true;
+      return Json();
+    }
     EXPECT_FALSE(report->json.contains("crashed")) << report->json.dump();
     return report->json;
   }
@@ -63,6 +68,8 @@ class CommandsE2E : public E2ETest {
     }
     return check();
   }
+  bool page_stuck_ = false;
+
   static Json ok_null() { return Json{{"ok", true}, {"value", nullptr}}; }
   static Json failed(std::string_view text) { return Json{{"ok", false}, {"error", text}}; }
 };
