@@ -1,0 +1,35 @@
+// The in-process cost of one page call once its message has arrived: reading the message,
+// the permission check, routing to the handler and writing the reply envelope.
+#include <benchmark/benchmark.h>
+
+#include "platform/shell/api/bridge.h"
+#include "platform/shell/api/ipc_message.h"
+#include "tests/unit/shell/fake_app.h"
+#include "tests/unit/shell/test_permissions.h"
+
+namespace {
+
+using namespace orvik::shell;
+
+void BM_DispatchOneCall(benchmark::State& state) {
+  testing::FakeApp app;
+  app.mutable_context().permissions.resolved = testing::local_only_set({"bench_ping"});
+  auto window = app.add_window("main");
+  CommandBridge bridge(app, [](Invoke& call) {
+    call.responder.resolve(Json(nullptr));
+    return true;
+  }, CommandSets{});
+  const std::string key = generate_ipc_key();
+  const std::string message = R"({"key":")" + key + R"(","cmd":"bench_ping","payload":{"n":1}})";
+  std::string reply;
+  for (auto _ : state) {
+    auto m = read_ipc_message(message, key);
+    bridge.dispatch(PageCall{std::move(m->command), std::move(m->payload), window, "main",
+                             "orvik-asset://localhost/index.html"},
+                    Responder([&reply](CommandResult r) { reply = reply_envelope(r); }));
+    benchmark::DoNotOptimize(reply);
+  }
+}
+BENCHMARK(BM_DispatchOneCall);
+
+}  // namespace
