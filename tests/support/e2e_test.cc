@@ -2,7 +2,8 @@
 #include "tests/support/e2e_test.h"
 
 #include <iostream>
-#include <mutex>
+#include <string>
+#include <utility>
 
 #include "tests/support/harness_env.h"
 #include "tests/support/screenshot.h"
@@ -12,15 +13,16 @@ namespace {
 
 // Takes the screenshot when the failure happens: by TearDown the test's processes (locals of
 // the test body) are gone, and so are their windows. GoogleTest holds its own lock while it
-// reports a result, so the test's name is taken when the test starts.
+// reports a result, so the fixture hands over the test's name when the test starts.
 class FailureScreenshot : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
+  void arm(std::string test_name) {
     taken_ = false;
-    name_ = current_test_name();
+    name_ = std::move(test_name);
   }
+  void OnTestEnd(const ::testing::TestInfo&) override { name_.clear(); }
   void OnTestPartResult(const ::testing::TestPartResult& result) override {
-    if (!result.failed() || taken_ || !in_harness()) return;
+    if (!result.failed() || taken_ || name_.empty()) return;
     taken_ = true;
     if (auto path = save_screenshot(name_ + "-failure"))
       std::cerr << "screenshot at failure: " << path->string() << "\n";
@@ -33,18 +35,21 @@ class FailureScreenshot : public ::testing::EmptyTestEventListener {
   std::string name_;
 };
 
-void install_failure_screenshot() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FailureScreenshot);
-  });
+FailureScreenshot& failure_screenshot() {
+  // GoogleTest owns the listener once appended.
+  static FailureScreenshot* listener = [] {
+    auto* l = new FailureScreenshot;
+    ::testing::UnitTest::GetInstance()->listeners().Append(l);
+    return l;
+  }();
+  return *listener;
 }
 
 }  // namespace
 
 void E2ETest::SetUp() {
   if (!in_harness()) GTEST_SKIP() << "end-to-end tests run inside tests/support/harness.sh";
-  install_failure_screenshot();
+  failure_screenshot().arm(current_test_name());
   auto reset = stub_.reset();
   ASSERT_TRUE(reset) << reset.error();
   auto sb = Sandbox::create(current_test_name(), sandbox_options());

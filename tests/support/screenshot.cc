@@ -11,12 +11,16 @@
 
 namespace orvik::e2e {
 
-std::string current_test_name() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
+std::string test_file_name(std::string_view suite, std::string_view test) {
+  std::string name = std::string(suite) + "." + std::string(test);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
   return name;
+}
+
+std::string current_test_name() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info ? test_file_name(info->test_suite_name(), info->name()) : "no-test";
 }
 
 std::expected<std::filesystem::path, std::string> take_screenshot(std::string_view label) {

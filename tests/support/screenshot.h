@@ -17,5 +17,6 @@ std::expected<std::filesystem::path, std::string> save_screenshot(std::string_vi
 
 // The running test's name as "Suite.Test", with characters unsafe in file names replaced.
 std::string current_test_name();
+std::string test_file_name(std::string_view suite, std::string_view test);
 
 }  // namespace orvik::e2e
