@@ -19,7 +19,7 @@
 #     the XDG folders), then tears everything down and exits with COMMAND's status.
 # The private network namespace keeps runs apart: several harnesses can run at once.
 # Exit status 3: the harness itself could not start (the reason is printed); 77: not root.
-# ORVIK_E2E_KEEP=1 keeps each test's sandbox; artefacts (screenshots, logs) go to
+# ORVIK_E2E_KEEP=1 keeps each test's sandbox until the run ends; artefacts (screenshots, logs) go to
 # BUILD_DIR/e2e-artifacts.
 set -uo pipefail
 
