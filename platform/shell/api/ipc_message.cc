@@ -37,10 +37,12 @@ constexpr std::string_view kScriptTail = R"JS(";
   }
   function invoke(cmd, args) {
     return new P(function (resolve, reject) {
-      var msg = { key: key, cmd: str(cmd) };
-      if (args instanceof AB) msg.bytes = base64(new U8(args));
-      else if (isView(args)) msg.bytes = base64(new U8(args.buffer, args.byteOffset, args.byteLength));
-      else msg.payload = args === undefined ? {} : args;
+      // Built as literals only: an assignment could run a setter a page put on Object.prototype
+      // and hand it the message with its key.
+      var name = str(cmd), msg;
+      if (args instanceof AB) msg = { key: key, cmd: name, bytes: base64(new U8(args)) };
+      else if (isView(args)) msg = { key: key, cmd: name, bytes: base64(new U8(args.buffer, args.byteOffset, args.byteLength)) };
+      else msg = { key: key, cmd: name, payload: args === undefined ? {} : args };
       var sent;
       try { sent = post(msg); } catch (e) { reject(str(e && e.message ? e.message : e)); return; }
       sent.then(function (reply) {

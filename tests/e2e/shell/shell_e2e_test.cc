@@ -50,6 +50,34 @@ TEST_F(ShellE2ETest, APageCallsACommandAndGetsItsValue) {
   StubReport r = report_tagged("call");
   EXPECT_EQ(r.json["ok"], true) << r.body;
   EXPECT_EQ(r.json["value"], nlohmann::json({"pong", "io.orvik.desktop.starlingkeep", "a/b", true}));
+  // The window's event stream saw it gain the focus.
+  EXPECT_TRUE(app->wait_for_output(Stream::Stdout, "event focused", 10s)) << app->stdout_text();
+}
+
+TEST_F(ShellE2ETest, AFailedSetupStepEndsStartUpWithItsText) {
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/x"), "--fail-setup"}});
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->wait_for(30s);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(app->stderr_text().find("Failed to setup app: probe setup refused"), std::string::npos)
+      << app->stderr_text();
+}
+
+TEST_F(ShellE2ETest, APageScriptCannotReadTheKeyThroughAPrototypeSetter) {
+  // A setter on Object.prototype would see any property assigned to the message object.
+  ASSERT_TRUE(stub().add_page("/app/setter", reporting_page("setter",
+      "const seen = [];\n"
+      "for (const p of ['payload', 'bytes', 'key', 'cmd']) Object.defineProperty(Object.prototype, p, {"
+      " set(v) { seen.push(p + '=' + JSON.stringify(this)); }, configurable: true });\n"
+      "const a = await ipc.invoke('tts_available', {});\n"
+      "const b = await ipc.invoke('tts_available', new Uint8Array([1]));\n"
+      "return {a, b, seen};")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/setter")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport r = report_tagged("setter");
+  EXPECT_EQ(r.json["value"]["a"], "pong") << r.body;
+  EXPECT_EQ(r.json["value"]["seen"], nlohmann::json::array()) << r.body;
 }
 
 TEST_F(ShellE2ETest, ARefusedOrUnknownCallGetsItsTextAsAPlainString) {

@@ -1,7 +1,7 @@
 // A small program on the desktop shell for its end-to-end tests: the real application context
 // and permission set, and a command handler of its own that answers a few granted keys in ways
 // a test can observe.
-//   shell_probe --url U [--second U] [--watch-navigation] [--local]
+//   shell_probe --url U [--second U] [--watch-navigation] [--local] [--fail-setup]
 // Handler: tts_available answers "pong"; orvik_update_chunk emits "orvik://update-progress"
 // with its arguments; orvik_signin_state answers, from a run-time worker thread, the address
 // the calling web view shows; orvik_update_install asks the application to exit with the
@@ -26,6 +26,7 @@ struct Options {
   std::string url, second;
   bool watch_navigation = false;
   bool local = false;
+  bool fail_setup = false;
 };
 
 void say(const std::string& line) {
@@ -92,9 +93,11 @@ int main(int argc, char** argv) {
     else if (arg == "--second" && i + 1 < argc) options.second = argv[++i];
     else if (arg == "--watch-navigation") options.watch_navigation = true;
     else if (arg == "--local") options.local = true;
+    else if (arg == "--fail-setup") options.fail_setup = true;
   }
   shell::Builder builder(context::generate_context(context::make_asset_store()));
   builder.command_handler(handle).setup([&](shell::App& app) -> std::expected<void, std::string> {
+    if (options.fail_setup) return std::unexpected(std::string("probe setup refused"));
     shell::WindowSettings main;
     main.label = "main";
     main.title = "probe";
