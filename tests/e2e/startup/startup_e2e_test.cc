@@ -157,6 +157,30 @@ if (!sessionStorage.getItem("went")) {
   EXPECT_TRUE(launcher) << launcher.error();
 }
 
+TEST_F(StartupTest, FullSessionStorageSendsTheCountThroughTheAddress) {
+  // The panel fills its origin's session storage to the last byte before leaving for the
+  // launcher, so the guard cannot write its counter there and counts in "qxb" instead.
+  ASSERT_TRUE(stub().add_page(kPanelPath, panel_page(R"(
+if (!sessionStorage.getItem("went")) {
+  sessionStorage.setItem("went", "1");
+  var key = 0;
+  for (var size = 1 << 20; size >= 1; ) {
+    try { sessionStorage.setItem("fill" + key++, "x".repeat(size)); } catch (e) { size >>= 1; }
+  }
+  reported.finally(function () { location.href = "/"; });
+}
+)")));
+  ASSERT_TRUE(stub().add_page("/", "<!doctype html><p>launcher</p>"));
+  auto app = start(PROGRAM, {.env = kEnglish});
+  ASSERT_TRUE(app) << app.error();
+  auto first = stub().wait_for_report(60s, 0);
+  ASSERT_TRUE(first) << first.error() << "\n" << app->stderr_text();
+  auto second = stub().wait_for_report(30s, 1);
+  ASSERT_TRUE(second) << second.error() << "\n" << app->stderr_text();
+  EXPECT_EQ(second->json["href"], builtin_start() + "&qxb=1");
+  EXPECT_TRUE(second->json["bounce"].is_null());
+}
+
 TEST_F(StartupTest, NoGuardInAnEmbeddedFrame) {
   ASSERT_TRUE(stub().add_page(kPanelPath, panel_page(R"(
 var f = document.createElement("iframe"); f.src = "/"; document.body.appendChild(f);
