@@ -19,8 +19,13 @@ bool command_handler(shell::Invoke& call) {
   // Not kept: the task settles its own call. A task dropped unrun (at shutdown) releases the
   // call, whose responder then rejects it.
   auto owned = std::make_shared<shell::Invoke>(std::move(call));
-  runtime::Runtime::global().spawn(
-      [owned, run = command->run] { owned->responder.settle(run(*owned)); });
+  runtime::Runtime::global().spawn([owned, command] {
+    if (command->deferred) {
+      command->deferred(*owned);
+    } else {
+      owned->responder.settle(command->run(*owned));
+    }
+  });
   return true;
 }
 

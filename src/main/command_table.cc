@@ -7,9 +7,12 @@
 #include "platform/shell/api/args.h"
 #include "src/main/command_inputs.h"
 #include "src/main/gate_commands.h"
+#include "src/main/own_page.h"
 #include "src/main/speech_commands.h"
+#include "src/main/start_address.h"
 #include "src/main/update_commands.h"
 #include "src/main/window_commands.h"
+#include "src/signin/signin_commands.h"
 
 namespace orvik::desktop {
 namespace {
@@ -116,11 +119,47 @@ CommandResult run_update_install(Invoke& call) {
   return orvik_update_install(**app, **slot);
 }
 
+// The sign-in commands' answer goes to the call's responder, which the blocking work's
+// continuation settles.
+CommandReply reply_to(Invoke& call) {
+  auto responder = std::make_shared<shell::Responder>(std::move(call.responder));
+  return [responder](CommandResult result) { responder->settle(std::move(result)); };
+}
+
+CommandResult run_signin_state(Invoke& call) {
+  const auto window = calling_window(call, "orvik_signin_state");
+  if (!window) return std::unexpected(window.error());
+  return orvik_signin_state(is_own_page(**window));
+}
+
+// orvik_signin_mint and orvik_signin_share: the calling window, then the one text argument.
+void run_signin_publish(Invoke& call, std::string_view key,
+                        void (*body)(bool, secrets::SecretText, CommandReply, runtime::Runtime&)) {
+  const auto window = calling_window(call, call.command);
+  if (!window) return call.responder.reject(window.error());
+  auto text = shell::args::required_text(call.payload, call.command, key);
+  if (!text) return call.responder.reject(text.error());
+  const bool own_page = is_own_page(**window);
+  body(own_page, secrets::SecretText(std::move(*text)), reply_to(call),
+       runtime::Runtime::global());
+}
+
+void run_signin_mint(Invoke& call) { run_signin_publish(call, "access", orvik_signin_mint); }
+
+void run_signin_share(Invoke& call) { run_signin_publish(call, "ticket", orvik_signin_share); }
+
+void run_signin_forget(Invoke& call) { orvik_signin_forget(reply_to(call)); }
+
+void run_signin_forget_here(Invoke& call) {
+  const auto window = calling_window(call, "orvik_signin_forget_here");
+  if (!window) return call.responder.reject(window.error());
+  const bool own_page = is_own_page(**window);
+  // The built-in address, also when the process runs on one given on its command line.
+  orvik_signin_forget_here(*window, own_page, builtin_start_address(), reply_to(call));
+}
+
 using enum CommandKind;
 
-// The sign-in commands join this table with their bodies: orvik_signin_state (synchronous),
-// orvik_signin_mint, orvik_signin_share, orvik_signin_forget and orvik_signin_forget_here
-// (asynchronous).
 constexpr std::array kCommands = {
     Command{"tts_stop", synchronous, run_tts_stop},
     Command{"tts_speak", synchronous, run_tts_speak},
@@ -134,6 +173,11 @@ constexpr std::array kCommands = {
     Command{"orvik_update_begin", synchronous, run_update_begin},
     Command{"orvik_update_chunk", synchronous, run_update_chunk},
     Command{"orvik_update_install", synchronous, run_update_install},
+    Command{"orvik_signin_state", synchronous, run_signin_state},
+    Command{"orvik_signin_mint", asynchronous, nullptr, run_signin_mint},
+    Command{"orvik_signin_share", asynchronous, nullptr, run_signin_share},
+    Command{"orvik_signin_forget", asynchronous, nullptr, run_signin_forget},
+    Command{"orvik_signin_forget_here", asynchronous, nullptr, run_signin_forget_here},
 };
 
 }  // namespace

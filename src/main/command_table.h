@@ -15,11 +15,16 @@ enum class CommandKind { synchronous, asynchronous };
 // runs the body. Runs on the main thread for a synchronous command, inside the task for an
 // asynchronous one.
 using CommandEntry = shell::CommandResult (*)(shell::Invoke& call);
+// An asynchronous command whose body hands blocking work to a blocking worker: inside the task
+// it takes the inputs, then takes over the call's responder and settles it once the work is
+// done, so that no task worker sits waiting for the work meanwhile.
+using DeferredEntry = void (*)(shell::Invoke& call);
 
 struct Command {
   std::string_view name;
   CommandKind kind;
   CommandEntry run;
+  DeferredEntry deferred = nullptr;  // set instead of `run` for such a command
 };
 
 std::span<const Command> command_table();

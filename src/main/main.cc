@@ -1,7 +1,6 @@
 // The program's entry: picks the mode from the command line, and in window mode prepares the
 // environment, fixes the start address and the title, builds the application context on its own
 // thread and runs the desktop shell's event loop on this, the main, thread.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,16 @@
 #include "src/main/startup_failure.h"
 #include "src/main/webkit_environment.h"
 #include "src/main/window_title.h"
+#include "src/signin/signin_modes.h"
 
 namespace {
 
 using namespace orvik;
 using namespace orvik::desktop;
 
-// The flag modes answer from the shared sign-in record; this program is built without the
-// shared sign-in, so it answers neither way and fails as a sign-out that cannot run does.
+// No window, no event loop, no application context: one line and the mode's exit status.
 int run_flag_mode(Mode mode) {
-  const std::string_view flag = mode == Mode::signin_state ? kSigninStateFlag : kSignoutFlag;
-  const std::string line =
-      std::string(flag) + ": the shared sign-in is not part of this build of the program\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  return 2;
+  return mode == Mode::signin_state ? run_signin_state_mode() : run_signout_mode();
 }
 
 int run_window_mode(const std::vector<std::string>& args) {

@@ -1,5 +1,6 @@
 // The setup step. Everything after the window's address uses the start address the process
-// started with, so the page globals and the offline page's retry point at the panel itself.
+// started with, so the page globals, the offline page's retry and the sign-out watch point at
+// the panel itself, never at the one-time hand-off address.
 #include "src/main/setup_app.h"
 
 #include <memory>
@@ -12,6 +13,9 @@
 #include "src/main/startup_failure.h"
 #include "src/main/update_slot.h"
 #include "src/main/window_title.h"
+#include "src/signin/shared_signin_enabled.h"
+#include "src/signin/signout_watch.h"
+#include "src/signin/startup_handoff.h"
 
 namespace orvik::desktop {
 
@@ -56,8 +60,10 @@ std::expected<void, std::string> setup_app(shell::App& app, std::string title,
   // The one update download slot; a slot registered earlier stays.
   app.manage(std::make_shared<UpdateSlot>());
 
-  // The main window opens the start address; it is the reference for everything below.
-  const std::string& main_address = start_address;
+  // The shared sign-in at start-up may give a hand-off address for the main window; the start
+  // address stays the reference for everything below.
+  const std::optional<std::string> handoff = startup_handoff(start_address);
+  const std::string& main_address = handoff ? *handoff : start_address;
   const auto target = main_target(main_address);
   if (!target) end_startup(kInvalidStartAddress, target.error());
 
@@ -73,6 +79,9 @@ std::expected<void, std::string> setup_app(shell::App& app, std::string title,
     if (const auto webview = (*window)->webview())
       attach_offline_page(*webview, window_title(), start_address);
   }
+
+  // The switch is read afresh here, as it is at every use.
+  if (shared_signin_enabled()) install_signout_watch(*window, start_address);
   return {};
 }
 

@@ -72,13 +72,18 @@ class SetupApp : public ::testing::Test {
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     ::setenv("LANG", "en_US.UTF-8", 1);
+    // The shared sign-in's steps are tested with the sign-in shell's own tests.
+    ::setenv("ORVIK_SHARED_SIGNIN", "0", 1);
 
     shell::AppContext context;
     context.config.product_name = "Orvik-starlingkeep";
     context.config.identifier = "io.orvik.desktop.starlingkeep";
     app_.set_context(std::move(context));
   }
-  void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }
+  void TearDown() override {
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    ::unsetenv("ORVIK_SHARED_SIGNIN");
+  }
 
   testing::TempDir dir_;
   std::string saved_path_;
@@ -147,8 +152,9 @@ TEST_F(SetupApp, WindowCreationFailureIsTheStepsError) {
 }
 
 TEST_F(SetupApp, UnparsableHttpAddressEndsStartUp) {
-  EXPECT_DEATH((void)setup_app(app_, "t", "http://"), "^invalid start address: .+\n$");
-  EXPECT_DEATH((void)setup_app(app_, "t", "https://bad host/"), "^invalid start address: ");
+  // The start-up sign-in line comes first: the address is checked after the hand-off.
+  EXPECT_DEATH((void)setup_app(app_, "t", "http://"), "\ninvalid start address: .+\n$");
+  EXPECT_DEATH((void)setup_app(app_, "t", "https://bad host/"), "\ninvalid start address: ");
 }
 
 }  // namespace
