@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/types.h>
+
 namespace orvik::signin {
 
 inline constexpr std::string_view kDeviceLockName = "device.lock";
@@ -45,9 +47,19 @@ class DeviceLock {
   friend std::expected<DeviceLock, LockError> acquire_device_lock(
       const std::filesystem::path&, std::chrono::nanoseconds);
   friend void release_device_lock(DeviceLock&);
-  explicit DeviceLock(std::filesystem::path path) : path_(std::move(path)), held_(true) {}
+  // Identity of the file this holding created: the release removes that file only.
+  struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    time_t mtime_sec = 0;
+    long mtime_nsec = 0;
+    bool known = false;
+  };
+  DeviceLock(std::filesystem::path path, FileIdentity identity)
+      : path_(std::move(path)), identity_(identity), held_(true) {}
 
   std::filesystem::path path_;
+  FileIdentity identity_;
   bool held_ = false;
 };
 
@@ -62,8 +74,9 @@ bool is_stale_lock_age(std::int64_t age_100ns);
 std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
                                                          std::chrono::nanoseconds timeout);
 
-// Deletes the lock file when `lock` still holds it (whatever the file now holds: there is no
-// ownership check) and marks it released. A failure to delete is ignored.
+// Deletes the lock file when `lock` still holds it and the file is still the one it created,
+// then marks it released. A holder that outlived the stale age may have had its file taken over
+// by another process; that process's file is left alone. A failure to delete is ignored.
 void release_device_lock(DeviceLock& lock);
 
 }  // namespace orvik::signin

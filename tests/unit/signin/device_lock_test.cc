@@ -189,5 +189,34 @@ TEST(DeviceLock, ExcludesOtherProcesses) {
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "lock" / "device.lock"));
 }
 
+TEST(DeviceLock, StaleTakeoversUnderContentionLetOneHolderIn) {
+  test::TempDir tmp;
+  const auto witness = (tmp.path() / "inside").string();
+  constexpr int kProcesses = 6;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kProcesses; ++i) {
+    pids.push_back(spawn_contender({(tmp.path() / "lock").string(), "12", witness, "2"}));
+    ASSERT_GT(pids.back(), 0);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: two holders were inside at once";
+  }
+}
+
+TEST(DeviceLock, ReleaseLeavesAFileThatAnotherHolderCreated) {
+  test::TempDir tmp;
+  auto lock = acquire_device_lock(tmp.path(), 0s);
+  ASSERT_TRUE(lock.has_value());
+  // This holding outlived the stale age and another process took the lock over.
+  std::filesystem::remove(lock->path());
+  std::ofstream(lock->path()) << "424242\n";
+  release_device_lock(*lock);
+  EXPECT_FALSE(lock->held());
+  EXPECT_EQ(read_file(tmp.path() / kDeviceLockName), "424242\n");
+}
+
 }  // namespace
 }  // namespace orvik::signin

@@ -1,10 +1,13 @@
 // A process that competes for the device lock, for the tests and the benchmark of the lock
 // across processes.
-//   lock_contender <dir> <iterations> <witness-file>
+//   lock_contender <dir> <iterations> <witness-file> [<abandon-every>]
 // takes and releases the lock <iterations> times; while holding it, it creates <witness-file>
-// create-new and deletes it again, so a second holder at the same moment is caught. Exits 0 when
+// create-new and deletes it again, so a second holder at the same moment is caught. With
+// <abandon-every> N, every Nth round leaves its lock file behind with a last-write time 30 s in
+// the past, as a holder that died would, so the others must take over a stale file. Exits 0 when
 // every round went well, 2 when the lock was not taken, 3 when another holder was inside.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,10 +18,11 @@
 #include "desktop-shell/shared-signin/src/device_lock.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 64;
+  if (argc != 4 && argc != 5) return 64;
   const std::filesystem::path dir = argv[1];
   const long iterations = std::strtol(argv[2], nullptr, 10);
   const std::string witness = argv[3];
+  const long abandon_every = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0;
   for (long i = 0; i < iterations; ++i) {
     auto lock = orvik::signin::acquire_device_lock(dir, std::chrono::seconds(60));
     if (!lock) return 2;
@@ -27,6 +31,14 @@ int main(int argc, char** argv) {
     ::close(fd);
     ::usleep(100);
     ::unlink(witness.c_str());
+    if (abandon_every > 0 && i % abandon_every == 0) {
+      timespec past{};
+      clock_gettime(CLOCK_REALTIME, &past);
+      past.tv_sec -= 30;
+      const timespec times[2] = {past, past};
+      ::utimensat(AT_FDCWD, lock->path().c_str(), times, 0);
+      new orvik::signin::DeviceLock(std::move(*lock));  // never released: the holder "died"
+    }
   }
   return 0;
 }
