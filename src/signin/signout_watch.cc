@@ -32,11 +32,13 @@ bool on_signed_out_elsewhere(shell::Window& window, std::string_view start_addre
   return view && view->url().has_value();
 }
 
-void signin_watcher(std::shared_ptr<shell::Window> window, std::string start_address,
+void signin_watcher(std::weak_ptr<shell::Window> window, std::string start_address,
                     std::chrono::milliseconds interval) {
-  do {
+  for (;;) {
     std::this_thread::sleep_for(interval);
-  } while (on_signed_out_elsewhere(*window, start_address));
+    const std::shared_ptr<shell::Window> held = window.lock();
+    if (!held || !on_signed_out_elsewhere(*held, start_address)) return;
+  }
 }
 
 void focus_signin_recheck(shell::Window& window, const shell::WindowEvent& event,
@@ -53,7 +55,9 @@ void install_signout_watch(const std::shared_ptr<shell::Window>& window,
     focus_signin_recheck(w, e, address);
   });
   try {
-    std::thread(signin_watcher, window, start_address, kSignoutWatchInterval).detach();
+    std::thread(signin_watcher, std::weak_ptr<shell::Window>(window), start_address,
+                kSignoutWatchInterval)
+        .detach();
   } catch (const std::system_error& error) {
     // A needed thread that cannot start is an internal fault: one report, then the end.
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kWatcherThreadFailure.size()),

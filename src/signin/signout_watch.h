@@ -32,8 +32,10 @@ inline constexpr std::string_view kSignedOutElsewhereLine =
 bool on_signed_out_elsewhere(shell::Window& window, std::string_view start_address);
 
 // The watcher thread's body: a check every `interval` (the first one interval after the start)
-// until a check answers false.
-void signin_watcher(std::shared_ptr<shell::Window> window, std::string start_address,
+// until a check answers false or the window is released by everyone else. The thread holds the
+// window only for the length of a check, so the window's last release (which frees toolkit
+// objects) happens where the shell releases it, not on this thread.
+void signin_watcher(std::weak_ptr<shell::Window> window, std::string start_address,
                     std::chrono::milliseconds interval = kSignoutWatchInterval);
 
 // The main window's event handler: runs a check when the window has just gained the focus.

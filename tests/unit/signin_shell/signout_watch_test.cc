@@ -140,6 +140,20 @@ TEST(SignoutWatch, WatcherActsOnceAndEndsWhenTheWindowIsGone) {
             (std::vector<std::string>{"clear_all_browsing_data", "navigate " + kStart}));
 }
 
+TEST(SignoutWatch, WatcherEndsWhenTheWindowIsReleased) {
+  SigninSandbox sandbox;
+  auto window = std::make_shared<fakes::FakeWindow>("main", "https://panel.example/");
+  std::atomic<bool> ended = false;
+  std::thread([&ended, weak = std::weak_ptr<shell::Window>(window)] {
+    signin_watcher(weak, kStart, 20ms);
+    ended = true;
+  }).detach();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(ended.load());
+  window.reset();
+  EXPECT_TRUE(signin_test::eventually([&] { return ended.load(); }));
+}
+
 TEST(SignoutWatch, InstalledWatchUsesTheStartAddress) {
   SigninSandbox sandbox;
   signout_baseline.store(0);
