@@ -22,9 +22,7 @@ namespace {
 
 using WorkResult = std::expected<bool, SigninFailure>;
 
-shell::CommandResult rejected(std::string_view text) {
-  return std::unexpected(std::string(text));
-}
+shell::CommandResult rejected(std::string_view text) { return std::unexpected(std::string(text)); }
 
 // Trades the ticket for a session and stores the session's user id and refresh token as the
 // shared record; its access token is not kept. Runs under the device lock.
@@ -81,7 +79,8 @@ WorkResult publish_task(Publish kind, std::filesystem::path signin_dir, secrets:
 void answer_from_worker(std::function<WorkResult()> work, CommandReply reply,
                         runtime::Runtime& runtime) {
   runtime.spawn_blocking<WorkResult>(
-      std::move(work), [reply = std::move(reply)](std::expected<WorkResult, runtime::Dropped> done) {
+      std::move(work),
+      [reply = std::move(reply)](std::expected<WorkResult, runtime::Dropped> done) {
         if (!done) return reply(rejected(signin_code::kWorker));
         if (!*done) return reply(std::unexpected(code_word(done->error())));
         reply(shell::Json(**done));
@@ -94,11 +93,9 @@ void publish_command(Publish kind, bool own_page, secrets::SecretText given, Com
                      runtime::Runtime& runtime) {
   if (!own_page) return reply(rejected(signin_code::kNotOwnPage));
   if (!shared_signin_enabled()) return reply(shell::Json(false));
-  answer_from_worker(
-      [kind, dir = signin::signin_dir(), given = std::move(given)] {
-        return publish_task(kind, dir, given);
-      },
-      std::move(reply), runtime);
+  answer_from_worker([kind, dir = signin::signin_dir(),
+                      given = std::move(given)] { return publish_task(kind, dir, given); },
+                     std::move(reply), runtime);
 }
 
 }  // namespace

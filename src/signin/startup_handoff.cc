@@ -66,7 +66,9 @@ HandoffServices context_services(const SigninContext& context) {
   const SigninContext* c = &context;
   return HandoffServices{
       [c] { return signin::read_shared_record(c->vault_service, c->vault_user); },
-      [c](std::string_view text) { return signin::vault_store(c->vault_service, c->vault_user, text); },
+      [c](std::string_view text) {
+        return signin::vault_store(c->vault_service, c->vault_user, text);
+      },
       [c] { return signin::vault_delete(c->vault_service, c->vault_user); },
       [c](std::string_view token) { return signin::refresh_session(c->http_client, token); },
       [c](std::string_view token) { return signin::mint_ticket(c->http_client, token); }};

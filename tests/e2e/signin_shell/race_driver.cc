@@ -39,7 +39,8 @@ bool report(const std::expected<bool, desktop::SigninFailure>& result) {
 }
 
 bool mint_round(long round) {
-  const std::string token = "race-access-" + std::to_string(::getpid()) + "-" + std::to_string(round);
+  const std::string token =
+      "race-access-" + std::to_string(::getpid()) + "-" + std::to_string(round);
   return report(desktop::mint_task(signin::signin_dir(), secrets::SecretText(token)));
 }
 

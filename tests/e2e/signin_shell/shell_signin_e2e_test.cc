@@ -41,17 +41,17 @@ TEST_F(ShellSignin, TwoShells) {
       await report({where: 'minted', minted});
     }
   )JS");
-  ASSERT_TRUE(stub().script("/api/sso/ticket",
-                            std::vector<StubReply>{
-                                StubReply::with_json(200, {{"ticket", "ticket-of-a-0123456789"}}),
-                                StubReply::with_json(200, {{"ticket", "ticket-of-b+/=0123456789"}})}));
-  ASSERT_TRUE(stub().script("/api/sso/client-session",
-                            StubReply::with_json(200, {{"user", {{"id", "user-42"}}},
-                                                       {"token", "session-access-0123456789"},
-                                                       {"refreshToken", "refresh-first-0123456789"}})));
+  const std::vector<StubReply> tickets = {
+      StubReply::with_json(200, {{"ticket", "ticket-of-a-0123456789"}}),
+      StubReply::with_json(200, {{"ticket", "ticket-of-b+/=0123456789"}})};
+  ASSERT_TRUE(stub().script("/api/sso/ticket", tickets));
+  const Json session = {{"user", {{"id", "user-42"}}},
+                        {"token", "session-access-0123456789"},
+                        {"refreshToken", "refresh-first-0123456789"}};
+  ASSERT_TRUE(stub().script("/api/sso/client-session", StubReply::with_json(200, session)));
   ASSERT_TRUE(stub().script("/api/auth/refresh",
                             StubReply::with_json(200, {{"token", "renewed-access-0123456789"},
-                                                       {"refreshToken", "refresh-second-0123456789"}})));
+                                                       {"refreshToken", "refresh-second-01234"}})));
 
   auto a = start_shell("a", {start_with("shell=a")});
   ASSERT_TRUE(a) << a.error();
@@ -60,8 +60,8 @@ TEST_F(ShellSignin, TwoShells) {
   const auto ticket_request = stub().wait_for_request("/api/sso/ticket", 5s);
   ASSERT_TRUE(ticket_request) << ticket_request.error();
   // The token goes out as the page gave it, the spaces before it included.
-  EXPECT_TRUE(ticket_request->header("authorization").starts_with("Bearer   page-access-0123456789"))
-      << ticket_request->header("authorization");
+  const std::string authorization = ticket_request->header("authorization");
+  EXPECT_TRUE(authorization.starts_with("Bearer   page-access-0123456789")) << authorization;
   const auto session_request = stub().wait_for_request("/api/sso/client-session", 5s);
   ASSERT_TRUE(session_request) << session_request.error();
   EXPECT_EQ(session_request->body, R"({"ticket":"ticket-of-a-0123456789"})");
@@ -96,7 +96,7 @@ TEST_F(ShellSignin, TwoShells) {
   record = stored_record();
   ASSERT_TRUE(record.is_object());
   EXPECT_EQ(record["user_id"], "user-42");
-  EXPECT_EQ(record["refresh_token"], "refresh-second-0123456789");
+  EXPECT_EQ(record["refresh_token"], "refresh-second-01234");
   EXPECT_GE(record["updated_at"].get<std::int64_t>(), minted_at);
 
   ASSERT_TRUE(wait_for_line(*b, kHandoffLine, 5s));
@@ -242,6 +242,10 @@ TEST_F(ShellSignin, SwitchOff) {
   EXPECT_EQ(signin_lines(*shell), std::vector<std::string>{"start: off"});
 }
 
+StubReply refreshed(std::string_view access, std::string_view refresh) {
+  return StubReply::with_json(200, {{"token", access}, {"refreshToken", refresh}});
+}
+
 TEST_F(ShellSignin, StartFails) {
   serve_panel(kReportLoad);
   const std::string renewed = "refresh-renewed-0123456789";
@@ -260,21 +264,18 @@ TEST_F(ShellSignin, StartFails) {
        std::string(kToken)},
       {"15-character refresh token",
        [&] {
-         ASSERT_TRUE(stub().script("/api/auth/refresh",
-                                   StubReply::with_json(200, {{"token", "a"}, {"refreshToken", "fifteen-chars-x"}})));
+         ASSERT_TRUE(stub().script("/api/auth/refresh", refreshed("a", "fifteen-chars-x")));
        },
        "no-vault", std::string(kToken)},
       {"empty access token, ticket 401",
        [&] {
-         ASSERT_TRUE(stub().script("/api/auth/refresh",
-                                   StubReply::with_json(200, {{"token", ""}, {"refreshToken", renewed}})));
+         ASSERT_TRUE(stub().script("/api/auth/refresh", refreshed("", renewed)));
          ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply::with_json(401, {})));
        },
        "refused", std::nullopt},
       {"ticket 500",
        [&] {
-         ASSERT_TRUE(stub().script("/api/auth/refresh",
-                                   StubReply::with_json(200, {{"token", "t"}, {"refreshToken", renewed}})));
+         ASSERT_TRUE(stub().script("/api/auth/refresh", refreshed("t", renewed)));
          ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply::with_json(500, {})));
        },
        "offline", renewed},
@@ -365,7 +366,9 @@ TEST_F(ShellSignin, Codes) {
   ASSERT_TRUE(stub().script(
       "/api/sso/client-session",
       std::vector<StubReply>{
-          StubReply::with_json(200, {{"user", {{"id", "user-9"}}}, {"token", "t"}, {"refreshToken", "fifteen-chars-x"}}),
+          StubReply::with_json(200, {{"user", {{"id", "user-9"}}},
+                                     {"token", "t"},
+                                     {"refreshToken", "fifteen-chars-x"}}),
           StubReply::with_json(401, {}),
           StubReply::with_json(200, {{"user", {{"id", "user-9"}}}, {"token", "t"},
                                      {"refreshToken", "refresh-minted-0123456789"}})}));

@@ -49,7 +49,8 @@ TEST_F(SigninFlags, StateAndSignout) {
        in + "signed out (record removed)\n", "", 0, false},
       {"sign-out, no record", {"--orvik-signout"}, false, in + "signed out (no record)\n", "", 0,
        false},
-      {"not a flag: window mode", {"--orvik-signout=1", "--ORVIK-SIGNIN-STATE"}, true, "", "", -1, true},
+      {"not a flag: window mode", {"--orvik-signout=1", "--ORVIK-SIGNIN-STATE"}, true, "", "", -1,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +106,9 @@ TEST_F(SigninFlags, SignoutBusy) {
 
 class SigninNoVault : public ShellSigninTest {
  protected:
-  SandboxOptions sandbox_options() const override { return {.secret_service = SecretService::None}; }
+  SandboxOptions sandbox_options() const override {
+    return {.secret_service = SecretService::None};
+  }
 };
 
 TEST_F(SigninNoVault, Flags) {
@@ -169,7 +172,8 @@ TEST_F(SigninFlags, Race) {
                               "shared"}});
   ASSERT_TRUE(search) << search.error();
   int items = 0;
-  for (const auto& line : lines_of(search->out + search->err)) items += line.starts_with("[/") ? 1 : 0;
+  for (const auto& line : lines_of(search->out + search->err))
+    items += line.starts_with("[/") ? 1 : 0;
   EXPECT_LE(items, 1) << search->out;
   const auto text = stored_text();
   if (text) {

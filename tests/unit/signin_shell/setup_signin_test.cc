@@ -23,7 +23,8 @@ const std::string kWipe = "[orvik-signin] " + std::string(kSignedOutElsewhereLin
 std::vector<std::string> wipes(const fakes::FakeApp& app) {
   std::vector<std::string> out;
   for (auto& call : app.fake_window("main")->fake_webview()->calls())
-    if (call.starts_with("clear_all_browsing_data") || call.starts_with("navigate ")) out.push_back(call);
+    if (call.starts_with("clear_all_browsing_data") || call.starts_with("navigate "))
+      out.push_back(call);
   return out;
 }
 

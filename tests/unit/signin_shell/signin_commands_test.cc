@@ -118,9 +118,11 @@ TEST_F(SigninCommands, LockHeldElsewhereIsBusyAfterTheTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   lines = stderr_lines_of([&] {
     auto other = std::async(std::launch::async, [&] {
-      return text_of(test::dispatch("orvik_signin_forget_here", Json::object(), main_, &app_).result);
+      return text_of(
+          test::dispatch("orvik_signin_forget_here", Json::object(), main_, &app_).result);
     });
-    mint = text_of(test::dispatch("orvik_signin_mint", Json{{"access", "token"}}, main_, &app_).result);
+    mint = text_of(
+        test::dispatch("orvik_signin_mint", Json{{"access", "token"}}, main_, &app_).result);
     forget_here = other.get();
   });
   EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
@@ -136,7 +138,8 @@ TEST_F(SigninCommands, LockHeldElsewhereIsBusyAfterTheTimeOut) {
 
 TEST_F(SigninCommands, StoreUnreachable) {
   EXPECT_EQ(call("orvik_signin_state", Json::object(), main_),
-            (std::pair<std::string, std::vector<std::string>>{R"((value) {"signed_in":false})", {}}));
+            (std::pair<std::string, std::vector<std::string>>{R"((value) {"signed_in":false})",
+                                                               {}}));
   const auto [forget, lines] = call("orvik_signin_forget", Json::object(), panel_);
   EXPECT_EQ(forget, "no-vault");
   EXPECT_EQ(lines, std::vector<std::string>{log_line("forget: no-vault")});
@@ -156,7 +159,8 @@ TEST_F(SigninCommands, ForgetHereWithTheSwitchOffStillWipesItsWindow) {
   EXPECT_EQ(again, "(value) false");
   EXPECT_EQ(wiped, std::vector<std::string>{log_line("forget: this app clears its cookies now")});
   EXPECT_EQ(main_->fake_webview()->calls(),
-            (std::vector<std::string>{"clear_all_browsing_data", "navigate " + builtin_start_address()}));
+            (std::vector<std::string>{"clear_all_browsing_data",
+                                      "navigate " + builtin_start_address()}));
   EXPECT_EQ(signout_baseline.load(), 1700);
 }
 

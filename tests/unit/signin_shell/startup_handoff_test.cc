@@ -36,7 +36,8 @@ struct Stand {
   std::expected<signin::RefreshedTokens, ExchangeError> refresh_reply;
   std::expected<secrets::SecretText, ExchangeError> mint_reply =
       secrets::SecretText(std::string(kTicket));
-  std::vector<std::string> asked;  // "read", "refresh <token>", "store <text>", "mint <token>", "remove"
+  // "read", "refresh <token>", "store", "mint <token>", "remove", in the order asked.
+  std::vector<std::string> asked;
   bool used_without_lock = false;
 
   void note(std::string what) {
@@ -92,7 +93,8 @@ struct Case {
   std::string_view name;
   bool stored = true;
   bool read_fails = false;
-  std::expected<signin::RefreshedTokens, ExchangeError> refresh_reply = tokens("new-access", kNewToken);
+  std::expected<signin::RefreshedTokens, ExchangeError> refresh_reply =
+      tokens("new-access", kNewToken);
   bool store_fails = false;
   std::optional<ExchangeError> mint_fails = std::nullopt;
   std::string_view reason;  // empty: the hand-off succeeds
@@ -111,8 +113,9 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
        .reason = "refused", .left = Left::deleted, .asked = {"read", refresh_stored, "remove"}},
       {.name = "service unreachable", .refresh_reply = std::unexpected(ExchangeError::Unavailable),
        .reason = "offline", .asked = {"read", refresh_stored}},
-      {.name = "reply without the tokens", .refresh_reply = std::unexpected(ExchangeError::BadReply),
-       .reason = "offline", .asked = {"read", refresh_stored}},
+      {.name = "reply without the tokens",
+       .refresh_reply = std::unexpected(ExchangeError::BadReply), .reason = "offline",
+       .asked = {"read", refresh_stored}},
       {.name = "15-character refresh token", .refresh_reply = tokens("a", "fifteen-chars-x"),
        .reason = "no-vault", .asked = {"read", refresh_stored}},
       {.name = "renewed record not stored", .store_fails = true, .reason = "no-vault",
@@ -143,9 +146,11 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
     EXPECT_FALSE(sandbox.lock_file_exists());
     if (c.reason.empty()) {
       ASSERT_TRUE(address.has_value());
-      EXPECT_EQ(*address, signin::service_url("/api/sso/session?ticket=ticket%2B%2F%3D0123456789"
-                                              "&next=%2Fapp%2Fstarlingkeep%3Fstandalone%3D1%26sv%3D1.0.0.17"));
-      EXPECT_EQ(lines, std::vector<std::string>{"[orvik-signin] start: shared session → ticket hand-off"});
+      EXPECT_EQ(*address, signin::service_url(
+                              "/api/sso/session?ticket=ticket%2B%2F%3D0123456789"
+                              "&next=%2Fapp%2Fstarlingkeep%3Fstandalone%3D1%26sv%3D1.0.0.17"));
+      EXPECT_EQ(lines, std::vector<std::string>{
+                           "[orvik-signin] start: shared session → ticket hand-off"});
     } else {
       EXPECT_EQ(address, std::nullopt);
       EXPECT_EQ(lines, std::vector<std::string>{own_signin_line(c.reason)});
@@ -181,7 +186,8 @@ TEST(StartupHandoff, BaselineIsTheStoredStampWhateverTheOutcome) {
   Stand stand(sandbox.dir());
   std::optional<std::string> address;
   const auto lines = stderr_lines_of(
-      [&] { address = startup_handoff(context_in(sandbox.dir(), 100ms), kStart, stand.services()); });
+      [&] { address = startup_handoff(context_in(sandbox.dir(), 100ms), kStart,
+                                      stand.services()); });
   EXPECT_EQ(address, std::nullopt);
   EXPECT_EQ(lines, std::vector<std::string>{own_signin_line("busy")});
   EXPECT_TRUE(stand.asked.empty());
