@@ -8,6 +8,7 @@
 // every round went well, 2 when the lock was not taken, 3 when another holder was inside.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   const long iterations = std::strtol(argv[2], nullptr, 10);
   const std::string witness = argv[3];
   const long abandon_every = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0;
+  const std::filesystem::path lock_path = dir / orvik::signin::kDeviceLockName;
   for (long i = 0; i < iterations; ++i) {
     auto lock = orvik::signin::acquire_device_lock(dir, std::chrono::seconds(60));
     if (!lock) return 2;
@@ -31,13 +33,19 @@ int main(int argc, char** argv) {
     ::close(fd);
     ::usleep(100);
     ::unlink(witness.c_str());
+    orvik::signin::release_device_lock(*lock);
     if (abandon_every > 0 && i % abandon_every == 0) {
-      timespec past{};
-      clock_gettime(CLOCK_REALTIME, &past);
-      past.tv_sec -= 30;
-      const timespec times[2] = {past, past};
-      ::utimensat(AT_FDCWD, lock->path().c_str(), times, 0);
-      new orvik::signin::DeviceLock(std::move(*lock));  // never released: the holder "died"
+      // A holder that died: its file stays, last written 30 s ago. Left only when nobody took
+      // the lock in the meantime, exactly as a file whose holder is gone.
+      const int stale = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (stale >= 0) {
+        timespec past{};
+        clock_gettime(CLOCK_REALTIME, &past);
+        past.tv_sec -= 30;
+        const timespec times[2] = {past, past};
+        ::futimens(stale, times);
+        ::close(stale);
+      }
     }
   }
   return 0;
