@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/os/glib/async_wait.h"
-#include "platform/secrets/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::secrets {
 namespace {
@@ -131,12 +131,12 @@ std::expected<std::optional<SecretText>, std::string> Entry::read() const {
   gsize length = 0;
   const gchar* bytes = secret_value_get(value, &length);
   std::string_view stored(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0);
-  if (!utf16_length(stored)) return std::unexpected(std::string(kNotUtf8Stored));
+  if (!text::utf16_length(stored)) return std::unexpected(std::string(kNotUtf8Stored));
   return std::optional<SecretText>(SecretText(stored));
 }
 
 std::expected<void, std::string> Entry::write(std::string_view secret) const {
-  auto units = utf16_length(secret);
+  auto units = text::utf16_length(secret);
   if (!units) return std::unexpected(std::string(kNotUtf8Given));
   if (*units > kMaxSecretUtf16Units) {
     return std::unexpected("the secret takes " + std::to_string(*units) +
@@ -176,7 +176,7 @@ std::expected<void, std::string> Entry::remove() const {
 
 std::expected<Entry, std::string> open_entry(std::string_view service, std::string_view user) {
   for (std::string_view name : {service, user}) {
-    if (name.empty() || name.find('\0') != std::string_view::npos || !utf16_length(name)) {
+    if (name.empty() || name.find('\0') != std::string_view::npos || !text::utf16_length(name)) {
       return std::unexpected(std::string(kBadName));
     }
   }

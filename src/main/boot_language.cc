@@ -6,7 +6,7 @@
 #include <charconv>
 
 #include "platform/os/process.h"
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::desktop {
 namespace {
@@ -15,13 +15,6 @@ constexpr std::string_view kRegistryTool = "reg";
 constexpr std::string_view kKeyPrefix = "HKCU\\Software\\";
 constexpr std::uint32_t kCreateNoWindow = 0x08000000;
 constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
-
-// Unicode White_Space.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
 
 }  // namespace
 
@@ -49,7 +42,7 @@ std::optional<std::uint32_t> last_word_number(std::string_view output) {
   std::size_t word_begin = 0, word_end = 0;
   for (std::size_t i = 0; i < output.size();) {
     const std::size_t start = i;
-    if (is_white_space(next_utf8_char(output, i))) continue;
+    if (text::is_white_space(text::next_utf8_char(output, i))) continue;
     if (start != word_end) word_begin = start;
     word_end = i;
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <memory>
 
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::desktop {
 namespace {
@@ -93,7 +93,7 @@ std::string script_string_in_html(std::string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    const char32_t c = next_utf8_char(text, i);
+    const char32_t c = text::next_utf8_char(text, i);
     if (c == U'\\' || c == U'"') {
       out += '\\';
       out += static_cast<char>(c);

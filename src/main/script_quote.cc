@@ -7,7 +7,7 @@
 #include <array>
 #include <charconv>
 
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::desktop {
 namespace {
@@ -38,7 +38,7 @@ std::string quote_for_script(std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    const char32_t c = next_utf8_char(text, i);
+    const char32_t c = text::next_utf8_char(text, i);
     switch (c) {
       case U'\\': out += "\\\\"; continue;
       case U'"': out += "\\\""; continue;

@@ -4,30 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::desktop {
-namespace {
-
-// Unicode White_Space (PropList.txt).
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-}  // namespace
 
 std::string_view spoken_text(std::string_view text) {
   std::size_t i = 0;
   for (std::size_t count = 0; count < kMaxSpokenChars && i < text.size(); ++count)
-    next_utf8_char(text, i);
+    text::next_utf8_char(text, i);
   return text.substr(0, i);
 }
 
 bool is_blank(std::string_view text) {
   for (std::size_t i = 0; i < text.size();)
-    if (!is_white_space(next_utf8_char(text, i))) return false;
+    if (!text::is_white_space(text::next_utf8_char(text, i))) return false;
   return true;
 }
 

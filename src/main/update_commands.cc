@@ -6,14 +6,14 @@
 #include "src/main/installer_name.h"
 #include "src/main/installer_start.h"
 #include "src/main/update_progress.h"
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::desktop {
 namespace {
 
 // The path as text for the page; bytes that are not UTF-8 become U+FFFD.
 shell::Json path_text(const std::filesystem::path& path) {
-  return shell::Json(valid_utf8(path.native()));
+  return shell::Json(text::valid_utf8(path.native()));
 }
 
 }  // namespace

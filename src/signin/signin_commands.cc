@@ -7,8 +7,8 @@
 #include "desktop-shell/shared-signin/src/net/ticket.h"
 #include "desktop-shell/shared-signin/src/signin_dir.h"
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
-#include "desktop-shell/shared-signin/src/text.h"
 #include "desktop-shell/shared-signin/src/vault.h"
+#include "platform/text/utf8.h"
 #include "platform/url/url.h"
 #include "src/signin/shared_signin_enabled.h"
 #include "src/signin/shared_signout.h"
@@ -46,7 +46,7 @@ WorkResult publish_task(Publish kind, std::filesystem::path signin_dir, secrets:
   {
     const SigninContext context = make_signin_context(std::move(signin_dir));
     result = [&]() -> WorkResult {
-      if (signin::trim_white_space(given.view()).empty())
+      if (text::trim_white_space(given.view()).empty())
         return std::unexpected(SigninFailure::with_text(
             kind == Publish::mint ? signin_code::kBadToken : signin_code::kBadTicket));
       auto lock = signin::acquire_device_lock(context.signin_dir, context.lock_timeout);

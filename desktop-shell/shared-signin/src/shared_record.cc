@@ -7,7 +7,7 @@
 
 #include "desktop-shell/shared-signin/src/clock.h"
 #include "desktop-shell/shared-signin/src/json_reader.h"
-#include "desktop-shell/shared-signin/src/text.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::signin {
 namespace {
@@ -146,7 +146,7 @@ secrets::SecretText shared_record_to_json(const SharedRecord& record) {
 }
 
 std::optional<SharedRecord> parse_shared_record(std::string_view text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
+  if (!text::is_valid_utf8(text)) return std::nullopt;
   JsonReader reader(text);
   Fields fields;
   reader.skip_white_space();

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "desktop-shell/shared-signin/src/text.h"
 #include "platform/os/environment.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::signin {
 
@@ -37,7 +37,7 @@ std::filesystem::path signin_dir() {
   else
     base = os::temp_dir();
   std::string home = os::env("HOME").value_or("");
-  if (!is_valid_utf8(home)) home.clear();
+  if (!text::is_valid_utf8(home)) home.clear();
   return base / signin_dir_name(home);
 }
 

@@ -6,11 +6,12 @@
 
 #include "desktop-shell/shared-signin/src/file_io.h"
 #include "desktop-shell/shared-signin/src/text.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::signin {
 
 std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
-  text = trim_white_space(text);
+  text = text::trim_white_space(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -27,7 +28,7 @@ std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
 
 std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
   const auto text = read_whole_file((dir / kSignedOutAtName).c_str());
-  if (!text || !is_valid_utf8(*text)) return 0;
+  if (!text || !text::is_valid_utf8(*text)) return 0;
   return parse_signed_out_at(*text).value_or(0);
 }
 

@@ -1,8 +1,8 @@
 // Percent-encoding, the next path and the hand-off address.
 #include "desktop-shell/shared-signin/src/url/handoff.h"
 
-#include "desktop-shell/shared-signin/src/text.h"
 #include "desktop-shell/shared-signin/src/url/service_origin.h"
+#include "platform/text/utf8.h"
 
 namespace orvik::signin {
 namespace {
@@ -34,7 +34,7 @@ std::string pct_encode(std::string_view text) {
 }
 
 std::string next_path(std::string_view address) {
-  std::string_view rest = trim_white_space(address);
+  std::string_view rest = text::trim_white_space(address);
   if (const auto scheme_end = rest.find("://"); scheme_end != std::string_view::npos)
     rest.remove_prefix(scheme_end + 3);
   const auto start = rest.find_first_of("/?#");

@@ -1,11 +1,11 @@
 // Strict UTF-8 reading: ill-formed bytes count as one character each and become U+FFFD.
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <array>
 
 #include <gtest/gtest.h>
 
-namespace orvik::desktop {
+namespace orvik::text {
 namespace {
 
 struct Case {
@@ -36,4 +36,4 @@ TEST(Utf8, IllFormedBytesBecomeReplacementCharacters) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::text

@@ -1,12 +1,12 @@
 // UTF-8 validity and Unicode white-space trimming.
-#include "desktop-shell/shared-signin/src/text.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::text {
 namespace {
 
 TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceAtBothEndsOnly) {
@@ -42,4 +42,4 @@ TEST(IsValidUtf8, RefusesMalformedSequences) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::text

@@ -1,11 +1,11 @@
 // The UTF-8 check and UTF-16 length that the credential store's size limit is counted in.
-#include "platform/secrets/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-namespace orvik::secrets {
+namespace orvik::text {
 namespace {
 
 TEST(Utf8, Utf16LengthOfValidAndInvalidTexts) {
@@ -38,4 +38,4 @@ TEST(Utf8, Utf16LengthOfValidAndInvalidTexts) {
 }
 
 }  // namespace
-}  // namespace orvik::secrets
+}  // namespace orvik::text
