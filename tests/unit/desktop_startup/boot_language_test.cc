@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "src/main/boot_language.h"
-#include "tests/unit/desktop_startup/temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace orvik::desktop {
 namespace {
@@ -101,7 +101,7 @@ class RegStandIn : public ::testing::Test {
     return lines;
   }
 
-  testing::TempDir dir_;
+  test::TempDir dir_;
   std::string saved_path_;
 };
 

@@ -14,7 +14,7 @@
 #include "src/main/setup_app.h"
 #include "src/main/update_slot.h"
 #include "src/main/window_title.h"
-#include "tests/unit/desktop_startup/temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 #include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::desktop {
@@ -85,7 +85,7 @@ class SetupApp : public ::testing::Test {
     ::unsetenv("ORVIK_SHARED_SIGNIN");
   }
 
-  testing::TempDir dir_;
+  test::TempDir dir_;
   std::string saved_path_;
   fakes::FakeApp app_;
 };

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 extern char** environ;
 
@@ -171,6 +171,16 @@ pid_t spawn_contender(const std::vector<std::string>& args) {
   return pid;
 }
 
+// Waits for every contender; each must have ended with 0 (3: two holders were inside at once).
+void expect_clean_exits(const std::vector<pid_t>& pids) {
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: two holders were inside at once";
+  }
+}
+
 TEST(DeviceLock, ExcludesOtherProcesses) {
   test::TempDir tmp;
   const auto witness = (tmp.path() / "inside").string();
@@ -180,12 +190,7 @@ TEST(DeviceLock, ExcludesOtherProcesses) {
     pids.push_back(spawn_contender({(tmp.path() / "lock").string(), "60", witness}));
     ASSERT_GT(pids.back(), 0);
   }
-  for (pid_t pid : pids) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: two holders were inside at once";
-  }
+  expect_clean_exits(pids);
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "lock" / "device.lock"));
 }
 
@@ -198,12 +203,7 @@ TEST(DeviceLock, StaleTakeoversUnderContentionLetOneHolderIn) {
     pids.push_back(spawn_contender({(tmp.path() / "lock").string(), "12", witness, "2"}));
     ASSERT_GT(pids.back(), 0);
   }
-  for (pid_t pid : pids) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: two holders were inside at once";
-  }
+  expect_clean_exits(pids);
 }
 
 TEST(DeviceLock, ReleaseLeavesAFileThatAnotherHolderCreated) {

@@ -10,7 +10,7 @@
 #include "desktop-shell/shared-signin/src/clock.h"
 #include "desktop-shell/shared-signin/src/device_lock.h"
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace orvik::desktop {
 namespace {

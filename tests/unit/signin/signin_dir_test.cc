@@ -8,7 +8,7 @@
 
 #include "desktop-shell/shared-signin/src/clock.h"
 #include "platform/os/environment.h"
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace orvik::signin {
 namespace {

@@ -9,7 +9,7 @@
 #include "src/signin/signin_context.h"
 #include "src/signin/signin_failure.h"
 #include "src/signin/signin_log.h"
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace orvik::desktop {
 namespace {

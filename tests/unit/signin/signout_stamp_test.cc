@@ -9,7 +9,7 @@
 #include <fstream>
 #include <limits>
 
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace orvik::signin {
 namespace {

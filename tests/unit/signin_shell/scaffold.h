@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/signin/temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 namespace orvik::signin_test {
 

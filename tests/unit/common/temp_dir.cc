@@ -1,13 +1,14 @@
 // Test scaffolding: temporary directories and environment changes.
-#include "temp_dir.h"
+#include "tests/unit/common/temp_dir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace orvik::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvik-signin-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvik-unit-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
 }
@@ -15,6 +16,16 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::write_program(std::string_view name, std::string_view body) const {
+  const auto file = path_ / name;
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "#!/bin/sh\n" << body;
+  }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  return file;
 }
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
