@@ -129,7 +129,9 @@ TEST_F(SigninExchange, RequestForm) {
     EXPECT_EQ(r.header("User-Agent"), "OrvikDesktop-Signin/0.1.0") << e.path;
     EXPECT_EQ(r.header("Accept"), "*/*") << e.path;
     EXPECT_EQ(r.headers.contains("authorization"), e.authorization.has_value()) << e.path;
-    if (e.authorization) EXPECT_EQ(r.header("Authorization"), *e.authorization);
+    if (e.authorization) {
+      EXPECT_EQ(r.header("Authorization"), *e.authorization);
+    }
   }
 }
 

@@ -82,7 +82,9 @@ TEST_F(SigninVault, SizeLimit) {
     const auto text = signin::shared_record_to_json(record);
     const auto stored = signin::vault_store(kVaultService, kVaultUser, text.view());
     EXPECT_EQ(stored.has_value(), fits) << token_length;
-    if (fits) EXPECT_EQ(stored_text(), text.str());
+    if (fits) {
+      EXPECT_EQ(stored_text(), text.str());
+    }
   }
   // The refused record did not replace the stored one.
   EXPECT_EQ(stored_text()->size(), 1280u);
