@@ -20,12 +20,14 @@ void BM_DispatchOneCall(benchmark::State& state) {
     return true;
   }, CommandSets{});
   const std::string key = generate_ipc_key();
-  const std::string message = R"({"key":")" + key + R"(","cmd":"bench_ping","payload":{"n":1}})";
+  const std::string message = R"({"key":")" + key +
+                              R"(","doc":"orvik-asset://localhost/index.html","cmd":"bench_ping","payload":{"n":1}})";
+  const auto document = PageDocument::make("orvik-asset://localhost/index.html");
   std::string reply;
   for (auto _ : state) {
     auto m = read_ipc_message(message, key);
     bridge.dispatch(PageCall{std::move(m->command), std::move(m->payload), window, "main",
-                             "orvik-asset://localhost/index.html"},
+                             document},
                     Responder([&reply](CommandResult r) { reply = reply_envelope(r); }));
     benchmark::DoNotOptimize(reply);
   }

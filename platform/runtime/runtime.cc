@@ -7,6 +7,8 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -19,6 +21,20 @@ namespace orvik::runtime {
 namespace {
 constexpr auto kBlockingKeepAlive = std::chrono::seconds(10);
 thread_local const void* current_task_pool = nullptr;
+
+// A task or blocking work that throws would end the process from its worker thread. Callers
+// answer their own failures; what still escapes is reported in one line and the worker goes on
+// (whatever the work held, a responder included, is released and answers for itself).
+template <class F>
+void run_guarded(F&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvik runtime: a task ended with an exception: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "orvik runtime: a task ended with an exception\n");
+  }
+}
 }  // namespace
 
 struct Runtime::Impl {
@@ -49,7 +65,8 @@ struct Runtime::Impl {
         task = std::move(tasks.front());
         tasks.pop_front();
       }
-      task();
+      run_guarded(task);
+      task = nullptr;
     }
   }
 
@@ -76,11 +93,13 @@ struct Runtime::Impl {
       BlockingItem item = std::move(self->blocking.front());
       self->blocking.pop_front();
       lock.unlock();
-      std::function<void()> then = item.run();
+      std::function<void()> then;
+      run_guarded([&] { then = item.run(); });
+      if (!then) then = std::move(item.dropped);  // the work threw: its waiter still hears
       item = {};
       // The continuation goes to a task worker; once the run time is stopping it runs here,
       // so the waiter still hears of its result.
-      if (!self->push_task(then)) then();
+      if (!self->push_task(then)) run_guarded(then);
       then = nullptr;
       lock.lock();
     }

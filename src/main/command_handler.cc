@@ -2,7 +2,9 @@
 // asynchronous one becomes a task that owns the whole call and takes its inputs itself.
 #include "src/main/command_handler.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "platform/runtime/runtime.h"
 #include "src/main/command_table.h"
@@ -20,10 +22,18 @@ bool command_handler(shell::Invoke& call) {
   // call, whose responder then rejects it.
   auto owned = std::make_shared<shell::Invoke>(std::move(call));
   runtime::Runtime::global().spawn([owned, command] {
-    if (command->deferred) {
-      command->deferred(*owned);
-    } else {
-      owned->responder.settle(command->run(*owned));
+    // As on the main thread, an exception rejects the call; a responder already handed on
+    // (a deferred command's) keeps whatever it settles.
+    try {
+      if (command->deferred) {
+        command->deferred(*owned);
+      } else {
+        owned->responder.settle(command->run(*owned));
+      }
+    } catch (const std::exception& e) {
+      owned->responder.reject(std::string(shell::kCommandFaultText) + e.what());
+    } catch (...) {
+      owned->responder.reject(std::string(shell::kCommandFaultText) + "unknown error");
     }
   });
   return true;

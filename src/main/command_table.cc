@@ -39,13 +39,13 @@ CommandResult run_tts_available(Invoke&) { return tts_available(); }
 CommandResult run_gate_open(Invoke& call) {
   const auto window = calling_window(call, call.command);
   if (!window) return std::unexpected(window.error());
-  return orvik_gate_open(**window);
+  return orvik_gate_open(**window, call.document.get());
 }
 
 CommandResult run_app_ready(Invoke& call) {
   const auto window = calling_window(call, "orvik_app_ready");
   if (!window) return std::unexpected(window.error());
-  return orvik_app_ready(**window);
+  return orvik_app_ready(**window, call.document.get());
 }
 
 CommandResult run_open_app_window(Invoke& call) {
@@ -129,7 +129,7 @@ CommandReply reply_to(Invoke& call) {
 CommandResult run_signin_state(Invoke& call) {
   const auto window = calling_window(call, "orvik_signin_state");
   if (!window) return std::unexpected(window.error());
-  return orvik_signin_state(is_own_page(**window));
+  return orvik_signin_state(is_own_page(**window, call.document.get()));
 }
 
 // orvik_signin_mint and orvik_signin_share: the calling window, then the one text argument.
@@ -139,7 +139,7 @@ void run_signin_publish(Invoke& call, std::string_view key,
   if (!window) return call.responder.reject(window.error());
   auto text = shell::args::required_text(call.payload, call.command, key);
   if (!text) return call.responder.reject(text.error());
-  const bool own_page = is_own_page(**window);
+  const bool own_page = is_own_page(**window, call.document.get());
   body(own_page, secrets::SecretText(std::move(*text)), reply_to(call),
        runtime::Runtime::global());
 }
@@ -153,7 +153,7 @@ void run_signin_forget(Invoke& call) { orvik_signin_forget(reply_to(call)); }
 void run_signin_forget_here(Invoke& call) {
   const auto window = calling_window(call, "orvik_signin_forget_here");
   if (!window) return call.responder.reject(window.error());
-  const bool own_page = is_own_page(**window);
+  const bool own_page = is_own_page(**window, call.document.get());
   // The built-in address, also when the process runs on one given on its command line.
   orvik_signin_forget_here(*window, own_page, builtin_start_address(), reply_to(call));
 }

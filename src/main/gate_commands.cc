@@ -9,14 +9,15 @@
 
 namespace orvik::desktop {
 
-shell::CommandResult orvik_gate_open(shell::Window& window) {
-  if (!is_own_page(window)) return std::unexpected(std::string(kGateRefused));
+shell::CommandResult orvik_gate_open(shell::Window& window, const shell::PageDocument* document) {
+  if (!is_own_page(window, document)) return std::unexpected(std::string(kGateRefused));
   if (auto shown = window.show(); !shown) return std::unexpected(shown.error());
   return shell::Json(nullptr);
 }
 
-shell::CommandResult orvik_app_ready(const shell::Window& window) {
-  if (!is_own_page(window)) return std::unexpected(std::string(kReadyRefused));
+shell::CommandResult orvik_app_ready(const shell::Window& window,
+                                     const shell::PageDocument* document) {
+  if (!is_own_page(window, document)) return std::unexpected(std::string(kReadyRefused));
   return shell::Json(nullptr);
 }
 

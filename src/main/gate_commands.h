@@ -18,8 +18,10 @@ inline constexpr std::string_view kBadAddress = "bad address";
 inline constexpr std::string_view kForeignHostRefused = "foreign host refused";
 
 // The one body of orvik_gate_open and orvik_gate_show.
-shell::CommandResult orvik_gate_open(shell::Window& window);
-shell::CommandResult orvik_app_ready(const shell::Window& window);
+// `document`: the document that sent the call.
+shell::CommandResult orvik_gate_open(shell::Window& window, const shell::PageDocument* document);
+shell::CommandResult orvik_app_ready(const shell::Window& window,
+                                     const shell::PageDocument* document);
 // Starts the running program again with the serialised address as its one argument.
 shell::CommandResult orvik_open_app_window(std::string_view address);
 

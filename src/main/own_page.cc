@@ -7,14 +7,10 @@
 
 namespace orvik::desktop {
 
-bool is_own_page(const shell::Window& window) {
+bool is_own_page(const shell::Window& window, const shell::PageDocument* document) {
   const auto start = url::parse(builtin_start_address());
-  const auto view = window.webview();
-  if (!view) return false;
-  const auto shown_text = view->url();
-  if (!shown_text) return false;
-  const auto shown = url::parse(*shown_text);
-  if (!shown || !start) return false;
+  if (!document || !document->url || !start) return false;
+  const url::Url* shown = &*document->url;
   if (shown->scheme() != "https") return false;
   if (shown->host() != start->host()) return false;
   return window.label() == kMainWindowLabel;

@@ -55,23 +55,48 @@ std::size_t CommandSets::size(std::string_view set) const {
   return s == sets_.end() ? 0 : s->second.size();
 }
 
+std::vector<std::string> CommandSets::commands(std::string_view set) const {
+  std::vector<std::string> out;
+  if (auto s = sets_.find(set); s != sets_.end())
+    for (const auto& [name, fn] : s->second) out.push_back(name);
+  return out;
+}
+
 CommandBridge::CommandBridge(App& app, CommandHandler handler, CommandSets sets)
     : app_(app), handler_(std::move(handler)), sets_(std::move(sets)) {}
 
+namespace {
+
+// Runs one handler; an exception it throws rejects the call instead of ending the process. The
+// responder may already be settled (or moved into a task) when the exception comes; it then
+// keeps its first answer.
+template <class F>
+void guarded(Responder& responder, F&& run) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    responder.reject(std::string(kCommandFaultText) + e.what());
+  } catch (...) {
+    responder.reject(std::string(kCommandFaultText) + "unknown error");
+  }
+}
+
+}  // namespace
+
 void CommandBridge::dispatch(PageCall call, Responder responder) {
-  auto page = url::parse(call.page_url);
-  const bool local = page && is_local_page(*page);
+  const PageDocument* document = call.document.get();
+  const bool local = document && document->local;
+  const url::Url* page = document && !local && document->url ? &*document->url : nullptr;
   const std::string window_label = call.window ? call.window->label() : std::string();
-  acl::CallSite site{call.command, window_label, call.webview_label, local,
-                     page && !local ? &*page : nullptr};
-  auto grant = acl::check_call(app_.context().permissions.resolved, site);
+  acl::CallSite site{call.command, window_label, call.webview_label, local, page};
+  auto grant = document ? acl::check_call(app_.context().permissions.resolved, site) : std::nullopt;
   if (!grant) {
     responder.reject(acl::refusal_text(call.command));
     return;
   }
 
-  Invoke invoke{std::move(call.command), std::move(call.payload), std::move(call.window), &app_,
-                std::move(responder), *grant};
+  Invoke invoke{std::move(call.command), std::move(call.payload), std::move(call.window),
+                std::move(call.document), &app_, std::move(responder), *grant};
   std::string_view key = invoke.command;
   if (key.starts_with(kPluginPrefix)) {
     std::string_view rest = key.substr(kPluginPrefix.size());
@@ -82,10 +107,12 @@ void CommandBridge::dispatch(PageCall call, Responder responder) {
       invoke.responder.reject(not_found_text(invoke.command));
       return;
     }
-    (*fn)(invoke);
+    guarded(invoke.responder, [&] { (*fn)(invoke); });
     return;
   }
-  if (!handler_ || !handler_(invoke)) invoke.responder.reject(not_found_text(invoke.command));
+  bool handled = false;
+  guarded(invoke.responder, [&] { handled = handler_ && handler_(invoke); });
+  if (!handled) invoke.responder.reject(not_found_text(invoke.command));
 }
 
 }  // namespace orvik::shell

@@ -33,7 +33,9 @@ struct PageCall {
   Payload payload;
   std::shared_ptr<Window> window;   // the window holding the calling web view
   std::string webview_label;
-  std::string page_url;             // the address the web view shows now
+  // The committed document the message came from; null when the web view could not tell, and
+  // such a call is refused.
+  std::shared_ptr<const PageDocument> document;
 };
 
 // A core command: must settle the Invoke's responder (or move it into work that will).
@@ -47,6 +49,7 @@ class CommandSets {
   const CoreCommand* find(std::string_view set, std::string_view command) const;
   const std::vector<std::string>& names() const { return order_; }
   std::size_t size(std::string_view set) const;
+  std::vector<std::string> commands(std::string_view set) const;  // in name order
 
  private:
   std::vector<std::string> order_;
@@ -57,7 +60,9 @@ class CommandBridge {
  public:
   CommandBridge(App& app, CommandHandler handler, CommandSets sets);
 
-  // Main thread. Settles `responder` (at once or later); never leaves it pending.
+  // Main thread. Settles `responder` (at once or later); never leaves it pending. No exception
+  // from a handler or a core command leaves it: the call is rejected with kCommandFaultText and
+  // what the exception said.
   void dispatch(PageCall call, Responder responder);
 
   const CommandSets& sets() const { return sets_; }

@@ -1,7 +1,5 @@
 // "plugin:resources|" and "plugin:image|": images a page builds or loads, held by number.
-#include <fstream>
-#include <iterator>
-
+#include "platform/os/files.h"
 #include "platform/shell/api/args.h"
 #include "platform/shell/api/core_command_util.h"
 
@@ -14,6 +12,8 @@ constexpr std::string_view kImage = "image";
 constexpr std::string_view kNoDecoderText = "image decoding is not available";
 constexpr std::string_view kBadSizeText = "the image data does not match its width and height";
 constexpr std::uint64_t kMaxSide = 1u << 15;
+// Larger than any image a page of this shell has a use for.
+constexpr std::size_t kMaxImageFileBytes = std::size_t(32) << 20;
 
 std::expected<std::uint32_t, std::string> resource_id(const Invoke& call, std::string_view command) {
   auto rid = args::required_u64(call.payload, command, "rid");
@@ -68,10 +68,9 @@ void register_image_commands(CommandSets& sets, std::shared_ptr<CoreServices> se
   core::add(sets, kImage, "from_path", [services](Invoke& call) -> CommandResult {
     auto path = args::required_text(call.payload, "from_path", "path");
     if (!path) return std::unexpected(path.error());
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) return std::unexpected("cannot read " + *path);
-    Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return decode(*services, bytes);
+    auto bytes = os::read_regular_file(*path, kMaxImageFileBytes);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    return decode(*services, *bytes);
   });
   core::add(sets, kImage, "rgba", [services](Invoke& call) -> CommandResult {
     auto rid = resource_id(call, "rgba");

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/shell/api/acl.h"
+#include "platform/shell/api/page_document.h"
 
 namespace orvik::shell {
 
@@ -30,6 +31,9 @@ class Window;
 
 // Text that rejects a call whose responder was dropped without being settled.
 inline constexpr std::string_view kDroppedCallText = "the command ended without an answer";
+// Leads the text that rejects a call whose command failed with an exception; what the
+// exception says follows.
+inline constexpr std::string_view kCommandFaultText = "the command failed: ";
 
 // Settles one page promise exactly once, from any thread. A responder that is destroyed
 // (or moved from and destroyed) while still unsettled rejects the call with kDroppedCallText,
@@ -61,6 +65,9 @@ struct Invoke {
   std::string command;                // the key exactly as the page sent it
   Payload payload;
   std::shared_ptr<Window> window;     // the window holding the calling web view
+  // The document that sent the call, as the permission check judged it; never null for a call
+  // that passed the check.
+  std::shared_ptr<const PageDocument> document;
   App* app = nullptr;                 // lives for the whole process
   Responder responder;
   acl::Grant grant;                   // the permission entries that allowed the call

@@ -1,10 +1,16 @@
 // The global command interface script and the messages it exchanges with the shell.
 //
 // The script captures every page-reachable function it needs (the message handler's
-// postMessage, Promise, btoa) when it runs, before any page script, so that a page cannot
-// later wrap them to read the key. Embedded frames get no copy of the script, and the key in
-// its closure is what tells their messages (which reach the same handler) from the page's.
+// postMessage, JSON.stringify and JSON.parse, Promise's then) when it runs, before any page
+// script, so that a page cannot later wrap them to read the key. Embedded frames get no copy of
+// the script, and the key in its closure is what tells their messages (which reach the same
+// handler) from the page's.
+//
+// Messages are read with simdjson: a 1 MiB update chunk is a 1.4 MB text, which a DOM parser
+// made for speed reads in a fraction of the time the general JSON reader takes.
 #include "platform/shell/api/ipc_message.h"
+
+#include <simdjson.h>
 
 #include <array>
 #include <cstdio>
@@ -22,33 +28,51 @@ constexpr std::string_view kScriptHead = R"JS((function () {
   var channel = handlers && handlers.orvikIpc;
   if (!channel) return;
   var post = channel.postMessage.bind(channel);
-  var key = ")JS";
+  var stringify = JSON.stringify, parse = JSON.parse, apply = Reflect.apply, str = String;
+  // Every message names the document that sends it: its address now, before any page script
+  // has run, so that the shell can tell it from whatever document the view shows next.
+  var head = '{"key":")JS";
 
-constexpr std::string_view kScriptTail = R"JS(";
-  var P = Promise, AB = ArrayBuffer, U8 = Uint8Array, isView = AB.isView;
-  var chars = String.fromCharCode, toB64 = window.btoa.bind(window), str = String;
+constexpr std::string_view kScriptTail = R"JS(","doc":' + stringify(str(location.href)) + ',"cmd":';
+  var P = Promise, then = P.prototype.then, AB = ArrayBuffer, U8 = Uint8Array, isView = AB.isView;
+  var chars = String.fromCharCode;
   var freeze = Object.freeze, define = Object.defineProperty;
+  var dropped = 'the command ended without an answer';
   var listeners = new Map();
   var nextId = 1;
-  function base64(bytes) {
+  function failed(reject, e) { reject(str(e && e.message ? e.message : e)); }
+  function settle(resolve, reject, reply) {
+    var r = null;
+    if (typeof reply === 'string') { try { r = parse(reply); } catch (e) { r = null; } }
+    if (r !== null && typeof r === 'object' && r.ok === true) resolve(r.value);
+    else reject(r !== null && typeof r === 'object' && typeof r.error === 'string' ? r.error : dropped);
+  }
+  // Bytes travel as a string of one character per byte beside the text: WebKit's message
+  // channel carries strings whole, while it turns an ArrayBuffer into an empty object and a
+  // typed array into an object of numbered members.
+  function latin1(bytes) {
     var s = '';
-    for (var i = 0; i < bytes.length; i += 0x8000) s += chars.apply(null, bytes.subarray(i, i + 0x8000));
-    return toB64(s);
+    for (var i = 0; i < bytes.length; i += 0x8000) s += apply(chars, null, bytes.subarray(i, i + 0x8000));
+    return s;
+  }
+  // The message is text built by concatenation, or an object literal around the bytes: nothing
+  // that holds the key is ever handed to code a page could have replaced (a setter on
+  // Object.prototype, a toJSON, a getter).
+  function send(cmd, args) {
+    var name = stringify(str(cmd));
+    if (args instanceof AB) return post({ m: head + name + '}', b: latin1(new U8(args)) });
+    if (isView(args)) {
+      return post({ m: head + name + '}', b: latin1(new U8(args.buffer, args.byteOffset, args.byteLength)) });
+    }
+    var payload = args === undefined ? '{}' : stringify(args);
+    return post(head + name + ',"payload":' + (payload === undefined ? 'null' : payload) + '}');
   }
   function invoke(cmd, args) {
     return new P(function (resolve, reject) {
-      // Built as literals only: an assignment could run a setter a page put on Object.prototype
-      // and hand it the message with its key.
-      var name = str(cmd), msg;
-      if (args instanceof AB) msg = { key: key, cmd: name, bytes: base64(new U8(args)) };
-      else if (isView(args)) msg = { key: key, cmd: name, bytes: base64(new U8(args.buffer, args.byteOffset, args.byteLength)) };
-      else msg = { key: key, cmd: name, payload: args === undefined ? {} : args };
       var sent;
-      try { sent = post(msg); } catch (e) { reject(str(e && e.message ? e.message : e)); return; }
-      sent.then(function (reply) {
-        if (reply && reply.ok === true) resolve(reply.value);
-        else reject(reply && typeof reply.error === 'string' ? reply.error : 'the command ended without an answer');
-      }, function (e) { reject(str(e && e.message ? e.message : e)); });
+      try { sent = send(cmd, args); } catch (e) { failed(reject, e); return; }
+      apply(then, sent, [function (reply) { settle(resolve, reject, reply); },
+                         function (e) { failed(reject, e); }]);
     });
   }
   function unlisten(event, id) {
@@ -75,37 +99,6 @@ constexpr std::string_view kScriptTail = R"JS(";
   });
 })();
 )JS";
-
-int base64_value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Standard base64 as btoa writes it; nothing else is accepted.
-std::expected<Bytes, std::string> decode_base64(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int pending = 0;
-  std::size_t i = 0;
-  for (; i < text.size() && text[i] != '='; ++i) {
-    int v = base64_value(static_cast<unsigned char>(text[i]));
-    if (v < 0) return std::unexpected(std::string(kMalformedMessageText));
-    bits = (bits << 6) | static_cast<std::uint32_t>(v);
-    pending += 6;
-    if (pending >= 8) {
-      pending -= 8;
-      out.push_back(static_cast<std::uint8_t>(bits >> pending));
-    }
-  }
-  for (; i < text.size(); ++i)
-    if (text[i] != '=') return std::unexpected(std::string(kMalformedMessageText));
-  return out;
-}
 
 bool same_key(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -143,30 +136,159 @@ std::string ipc_script(std::string_view key) {
   return script;
 }
 
-std::expected<IpcMessage, std::string> read_ipc_message(std::string_view json_text,
-                                                        std::string_view key) {
-  Json message = Json::parse(json_text, nullptr, false);
-  if (!message.is_object()) return std::unexpected(std::string(kMalformedMessageText));
-  auto k = message.find("key");
-  if (k == message.end() || !k->is_string() ||
-      !same_key(k->get_ref<const std::string&>(), key)) {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// A parser kept per thread: it keeps its buffers between messages, so a message costs no
+// allocation of them. One that grew for a huge message is let go again.
+constexpr std::size_t kKeptParserCapacity = std::size_t(8) << 20;
+
+simdjson::dom::parser& thread_parser() {
+  thread_local std::unique_ptr<simdjson::dom::parser> parser;
+  if (!parser || parser->capacity() > kKeptParserCapacity) {
+    parser = std::make_unique<simdjson::dom::parser>();
+    // The message's own object is one level more than its arguments, and simdjson counts a
+    // value inside the innermost array or object as one more. When this allocation fails, the
+    // first parse tries again and fails with its own error.
+    if (parser->allocate(std::size_t(64) << 10, kMaxPayloadNesting + 2) != simdjson::SUCCESS) {
+      parser = std::make_unique<simdjson::dom::parser>();
+    }
+  }
+  return *parser;
+}
+
+// The parse tree as the JSON reader's value, with the reader's own number kinds: an integer
+// that is not negative is unsigned. Depth is bounded by the parser's nesting limit.
+Json to_json(element e) {
+  switch (e.type()) {
+    case element_type::OBJECT: {
+      Json out = Json::object();
+      for (auto field : simdjson::dom::object(e)) out[std::string(field.key)] = to_json(field.value);
+      return out;
+    }
+    case element_type::ARRAY: {
+      Json out = Json::array();
+      simdjson::dom::array items(e);
+      out.get_ref<Json::array_t&>().reserve(items.size());
+      for (element item : items) out.push_back(to_json(item));
+      return out;
+    }
+    case element_type::INT64: {
+      const std::int64_t v = std::int64_t(e);
+      return v >= 0 ? Json(static_cast<std::uint64_t>(v)) : Json(v);
+    }
+    case element_type::UINT64: return Json(std::uint64_t(e));
+    case element_type::DOUBLE: return Json(double(e));
+    case element_type::STRING: return Json(std::string(std::string_view(e)));
+    case element_type::BOOL: return Json(bool(e));
+    case element_type::NULL_VALUE: break;
+  }
+  return Json(nullptr);
+}
+
+// The general reader, for what the fast one does not take (integers beyond 64 bits, numbers out
+// of range): its own results, with the same nesting limit.
+std::expected<Json, std::string> parse_general(std::string_view text, std::size_t extra_levels) {
+  bool too_deep = false;
+  const std::size_t limit = kMaxPayloadNesting + extra_levels;
+  Json value = Json::parse(
+      text,
+      [&](int depth, Json::parse_event_t, Json&) {
+        if (static_cast<std::size_t>(depth) > limit) too_deep = true;
+        return true;
+      },
+      false);
+  if (too_deep) return std::unexpected(std::string(kTooDeepText));
+  if (value.is_discarded()) return std::unexpected(std::string(kMalformedMessageText));
+  return value;
+}
+
+std::string failure_text(simdjson::error_code error) {
+  return std::string(error == simdjson::DEPTH_ERROR ? kTooDeepText : kMalformedMessageText);
+}
+
+bool field_is(std::string_view name, const simdjson::dom::key_value_pair& field) {
+  return field.key == name && field.value.type() == element_type::STRING;
+}
+
+constexpr std::string_view kKeyLead = R"({"key":")";
+
+}  // namespace
+
+std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
+                                                        std::string_view key, bool with_bytes) {
+  // The key is looked for where the interface script writes it, before anything is parsed, so
+  // that a message from elsewhere costs nothing more.
+  if (!text.starts_with(kKeyLead) || text.size() < kKeyLead.size() + key.size() + 1 ||
+      !same_key(text.substr(kKeyLead.size(), key.size()), key) ||
+      text[kKeyLead.size() + key.size()] != '"') {
     return std::unexpected(std::string(kForeignMessageText));
   }
-  auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string()) {
-    return std::unexpected(std::string(kMalformedMessageText));
+  element root;
+  const auto error = thread_parser().parse(text.data(), text.size()).get(root);
+  if (error == simdjson::NUMBER_ERROR) {
+    // Rare: the general reader decides, and the members are read from its value.
+    auto value = parse_general(text, 1);
+    if (!value) return std::unexpected(std::move(value.error()));
+    const Json& m = *value;
+    const auto doc = m.find("doc"), cmd = m.find("cmd"), payload = m.find("payload");
+    if (!m.is_object() || doc == m.end() || !doc->is_string() || cmd == m.end() ||
+        !cmd->is_string() || with_bytes == (payload != m.end()) || m.size() != (with_bytes ? 3u : 4u)) {
+      return std::unexpected(std::string(kMalformedMessageText));
+    }
+    return IpcMessage{cmd->get<std::string>(), doc->get<std::string>(),
+                      with_bytes ? Json::object() : *payload};
   }
+  if (error) return std::unexpected(failure_text(error));
+  if (root.type() != element_type::OBJECT) return std::unexpected(std::string(kMalformedMessageText));
+
+  // Exactly the members the interface script writes, in its order.
   IpcMessage out;
-  out.command = cmd->get<std::string>();
-  if (auto bytes = message.find("bytes"); bytes != message.end()) {
-    if (!bytes->is_string()) return std::unexpected(std::string(kMalformedMessageText));
-    auto decoded = decode_base64(bytes->get_ref<const std::string&>());
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    out.payload = std::move(*decoded);
-  } else if (auto payload = message.find("payload"); payload != message.end()) {
-    out.payload = std::move(*payload);
-  } else {
-    out.payload = Json::object();
+  out.payload = Json::object();
+  std::size_t index = 0;
+  bool complete = with_bytes;
+  for (auto field : simdjson::dom::object(root)) {
+    switch (index++) {
+      case 0:
+        if (!field_is("key", field)) return std::unexpected(std::string(kMalformedMessageText));
+        break;
+      case 1:
+        if (!field_is("doc", field)) return std::unexpected(std::string(kMalformedMessageText));
+        out.document = std::string(std::string_view(field.value));
+        break;
+      case 2:
+        if (!field_is("cmd", field)) return std::unexpected(std::string(kMalformedMessageText));
+        out.command = std::string(std::string_view(field.value));
+        break;
+      case 3:
+        if (with_bytes || field.key != "payload")
+          return std::unexpected(std::string(kMalformedMessageText));
+        out.payload = to_json(field.value);
+        complete = true;
+        break;
+      default: return std::unexpected(std::string(kMalformedMessageText));
+    }
+  }
+  if (index < 3 || !complete) return std::unexpected(std::string(kMalformedMessageText));
+  return out;
+}
+
+std::optional<Bytes> bytes_from_latin1_text(std::string_view utf8) {
+  Bytes out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out.push_back(c);
+      continue;
+    }
+    // U+0080 to U+00FF are the two-byte sequences C2 80 to C3 BF.
+    if ((c != 0xC2 && c != 0xC3) || i + 1 == utf8.size()) return std::nullopt;
+    const auto next = static_cast<unsigned char>(utf8[++i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (next & 0x3F)));
   }
   return out;
 }
@@ -176,15 +298,10 @@ std::string dump_json(const Json& value) {
 }
 
 std::string reply_envelope(const CommandResult& result) {
-  Json envelope = Json::object();
-  if (result) {
-    envelope["ok"] = true;
-    envelope["value"] = *result;
-  } else {
-    envelope["ok"] = false;
-    envelope["error"] = result.error();
-  }
-  return dump_json(envelope);
+  std::string text = result ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+  text += result ? dump_json(*result) : dump_json(Json(result.error()));
+  text += '}';
+  return text;
 }
 
 std::string event_delivery_script_text(std::string_view event, std::string_view payload_json) {

@@ -1,9 +1,17 @@
 // What travels over the web view's script message channel: the global command interface
 // script a page receives (holding the per-process key), the call messages it sends, the reply
-// envelope that settles its promise and the script that delivers an event to its listeners.
+// that settles its promise and the script that delivers an event to its listeners.
+//
+// A call is one JSON text the interface script builds by concatenation:
+//   {"key":"<key>","doc":"<address of the sending document>","cmd":"<command>","payload":<args>}
+// A call with bytes instead of arguments is an object {m: <the same text without "payload">,
+// b: <the bytes as a string of one character, U+0000 to U+00FF, per byte>}. The reply is the JSON text of an envelope, {"ok":true,"value":...} or
+// {"ok":false,"error":"..."}, which the script parses, so a rejection arrives as a plain string.
 #pragma once
 
+#include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +28,11 @@ inline constexpr std::string_view kIpcHandlerName = "orvikIpc";
 inline constexpr std::string_view kForeignMessageText =
     "the call did not come from this page's command interface";
 inline constexpr std::string_view kMalformedMessageText = "malformed command call";
+inline constexpr std::string_view kTooDeepText = "the command's arguments are nested too deeply";
+
+// Arguments nested deeper than this are refused: every later step (argument taking, the JSON
+// writer of replies and events) may then recurse without running out of stack.
+inline constexpr std::size_t kMaxPayloadNesting = 1000;
 
 // A fresh random key of 32 hex digits, from the system's random source.
 std::string generate_ipc_key();
@@ -30,16 +43,23 @@ std::string ipc_script(std::string_view key);
 
 struct IpcMessage {
   std::string command;
-  Payload payload;
+  std::string document;  // the address the sending document's interface started at
+  Payload payload;       // the arguments; an empty object for a message with bytes (see below)
 };
 
-// Reads one message ({key, cmd, payload} or {key, cmd, bytes: base64}). A message without
-// the right key gives kForeignMessageText, one that is not a call kMalformedMessageText.
-std::expected<IpcMessage, std::string> read_ipc_message(std::string_view json_text,
-                                                        std::string_view key);
+// Reads one call text. Without this process's key it gives kForeignMessageText; with the key
+// but not a call as the interface script writes it, kMalformedMessageText (or kTooDeepText).
+// `with_bytes`: the text is the head of a call whose bytes travel beside it, and must have no
+// "payload" member; the caller puts the bytes in.
+std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
+                                                        std::string_view key,
+                                                        bool with_bytes = false);
 
-// {"ok":true,"value":...} or {"ok":false,"error":"..."}: the page script resolves or rejects
-// with the plain value, so a rejection arrives as a string, never as an Error object.
+// The bytes of a call from their string as the channel delivers it, in UTF-8; nothing when a
+// character is beyond U+00FF or the text is not UTF-8.
+std::optional<Bytes> bytes_from_latin1_text(std::string_view utf8);
+
+// {"ok":true,"value":...} or {"ok":false,"error":"..."}.
 std::string reply_envelope(const CommandResult& result);
 
 // Runs the listeners of `event` in a page; the payload as a value or as JSON text already

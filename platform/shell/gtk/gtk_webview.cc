@@ -1,7 +1,9 @@
 // The web view: scripts, bridge messages, navigation and its outcome.
 #include "platform/shell/gtk/gtk_webview.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/shell/api/bridge.h"
 #include "platform/shell/api/ipc_message.h"
@@ -31,12 +33,48 @@ void add_main_frame_script(WebKitUserContentManager* content, const std::string&
 }
 
 // Answers one script message on the main thread; the reply and its context are released here.
+// The envelope goes back as text, which the page parses itself: a string crosses to the web
+// process far more cheaply than an object would.
 void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
-  JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+  JSCValue* value = jsc_value_new_string(context, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(reply);
   g_object_unref(context);
+}
+
+// The message as text and, for a call with bytes, the bytes beside it. A message the interface
+// script did not write has no text; it is then refused as foreign.
+struct RawMessage {
+  std::string text;
+  std::optional<Bytes> bytes;
+  bool bad_bytes = false;
+};
+
+// The whole string in UTF-8, NUL characters included (bytes carry them).
+std::string value_text(JSCValue* value) {
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return std::string(data, size);
+}
+
+RawMessage raw_message(JSCValue* value) {
+  RawMessage out;
+  if (jsc_value_is_string(value)) {
+    out.text = value_text(value);
+  } else if (jsc_value_is_object(value) && !jsc_value_is_array(value)) {
+    g_autoptr(JSCValue) text = jsc_value_object_get_property(value, "m");
+    g_autoptr(JSCValue) bytes = jsc_value_object_get_property(value, "b");
+    if (text && jsc_value_is_string(text) && bytes && jsc_value_is_string(bytes)) {
+      out.text = value_text(text);
+      out.bytes = bytes_from_latin1_text(value_text(bytes));
+      out.bad_bytes = !out.bytes;
+      if (!out.bytes) out.bytes.emplace();
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -69,6 +107,7 @@ std::shared_ptr<GtkShellWebView> GtkShellWebView::create(ShellApp& app, std::str
   (void)settings;
 #endif
   g_signal_connect(self->view_, "load-changed", G_CALLBACK(on_load_changed), self.get());
+  g_signal_connect(self->view_, "notify::uri", G_CALLBACK(on_uri_changed), self.get());
   g_signal_connect(self->view_, "load-failed", G_CALLBACK(on_load_failed), self.get());
   g_signal_connect(self->view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed),
                    self.get());
@@ -104,8 +143,7 @@ VoidResult GtkShellWebView::on_main(std::function<void()> work) const {
 std::expected<std::string, std::string> GtkShellWebView::url() const {
   std::string out;
   auto done = on_main([&] {
-    const char* uri = webkit_web_view_get_uri(view_);
-    out = uri ? uri : "";
+    if (committed_) out = committed_->address;
   });
   if (!done) return std::unexpected(done.error());
   return out;
@@ -253,9 +291,9 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
     }
   });
 
-  gchar* json = jsc_value_to_json(value, 0);
-  auto message = read_ipc_message(json ? json : "", app->ipc_key());
-  g_free(json);
+  RawMessage raw = raw_message(value);
+  auto message = read_ipc_message(raw.text, app->ipc_key(), raw.bytes.has_value());
+  if (message && raw.bad_bytes) message = std::unexpected(std::string(kMalformedMessageText));
   if (!message) {
     responder.reject(std::move(message.error()));
     return TRUE;
@@ -265,25 +303,59 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
     responder.reject(std::string(kWindowClosedText));
     return TRUE;
   }
-  const char* uri = webkit_web_view_get_uri(self->view_);
+  if (raw.bytes) message->payload = std::move(*raw.bytes);
   PageCall call{std::move(message->command), std::move(message->payload), window, self->label_,
-                uri ? uri : ""};
+                self->sending_document(message->document)};
   app->bridge().dispatch(std::move(call), std::move(responder));
   return TRUE;
+}
+
+void GtkShellWebView::commit(std::string address) {
+  committed_ = PageDocument::make(std::move(address));
+  ++generation_;
+}
+
+std::shared_ptr<const PageDocument> GtkShellWebView::sending_document(std::string_view declared) {
+  if (!committed_) return nullptr;
+  if (declared_generation_ != generation_ || declared_text_ != declared) {
+    declared_text_.assign(declared);
+    declared_generation_ = generation_;
+    const auto parsed = url::parse(declared);
+    declared_ok_ = parsed && may_have_sent(*committed_, *parsed);
+  }
+  return declared_ok_ ? committed_ : nullptr;
+}
+
+// "uri" also changes when the document moves within itself (history.pushState, a fragment),
+// which is the committed address changing. While a navigation is on its way it names where
+// the view is going instead, and a change to another place is never the same document's.
+void GtkShellWebView::on_uri_changed(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  if (self->provisional_ || !self->committed_ || !self->committed_->url) return;
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  if (!uri || self->committed_->address == uri) return;
+  const auto moved = url::parse(uri);
+  if (moved && same_place(*moved, *self->committed_->url)) self->commit(uri);
 }
 
 void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      self->provisional_ = true;
       self->load_failed_ = false;
       self->load_status_ = kStatusUnknown;
       self->pending_tls_status_ = -1;
       break;
-    case WEBKIT_LOAD_COMMITTED:
+    case WEBKIT_LOAD_COMMITTED: {
+      self->provisional_ = false;
+      const char* uri = webkit_web_view_get_uri(self->view_);
+      self->commit(uri ? uri : "");
       self->app_.events().forget(self->label_);  // a new document has no listeners yet
       break;
+    }
     case WEBKIT_LOAD_FINISHED: {
+      self->provisional_ = false;
       NavigationCompleted outcome{!self->load_failed_, self->load_failed_ ? self->load_status_ : 0};
       self->load_failed_ = false;
       auto keep = self->shared_from_this();
@@ -302,6 +374,7 @@ void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpo
 gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
                                          gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
+  self->provisional_ = false;  // the view stays on the document it had
   self->load_failed_ = true;
   self->load_status_ =
       self->pending_tls_status_ >= 0 ? self->pending_tls_status_ : web_error_status(error);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/api/page_document.h"
 #include "platform/shell/api/window.h"
 #include "platform/shell/gtk/gobject_ptr.h"
 
@@ -32,6 +33,8 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
   void detach();
 
   std::string label() const override { return label_; }
+  // The committed document's address (WebKit's own "uri" moves on as soon as a navigation
+  // starts); empty before the first document has committed.
   std::expected<std::string, std::string> url() const override;
   VoidResult navigate(const std::string& url) override;
   VoidResult clear_all_browsing_data() override;
@@ -54,6 +57,11 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
+  static void on_uri_changed(GObject*, GParamSpec*, gpointer self);
+  void commit(std::string address);
+  // The committed document, when a message whose interface started at `declared` can come
+  // from it; null otherwise. The declared address is parsed once per committed document.
+  std::shared_ptr<const PageDocument> sending_document(std::string_view declared);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self);
@@ -67,6 +75,14 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
   std::weak_ptr<GtkShellWindow> window_;
   bool alive_ = true;
   bool builtin_error_page_ = true;
+  // The document calls are judged by, and whether a navigation is on its way (between its
+  // start and its commit or failure), when "uri" names where the view is going, not what it shows.
+  std::shared_ptr<const PageDocument> committed_;
+  std::uint64_t generation_ = 0;  // counts changes of committed_
+  bool provisional_ = false;
+  std::string declared_text_;
+  std::uint64_t declared_generation_ = ~std::uint64_t{0};
+  bool declared_ok_ = false;
   // Outcome of the main-frame load in progress.
   bool load_failed_ = false;
   int load_status_ = 0;

@@ -11,7 +11,11 @@ namespace orvik::shell::gtk {
 
 namespace {
 
-int logical(double v) { return static_cast<int>(std::lround(std::max(1.0, v))); }
+// GTK takes sizes as int; a size beyond any screen is cut to one that still fits an int.
+int logical(double v) {
+  if (!(v >= 1.0)) return 1;  // also NaN
+  return static_cast<int>(std::lround(std::min(v, 1048576.0)));
+}
 
 Monitor read_monitor(GdkMonitor* m) {
   Monitor out;
@@ -320,7 +324,8 @@ std::expected<std::optional<Monitor>, std::string> GtkShellWindow::monitor_from_
   auto done = on_main([&] {
     GdkDisplay* display = gtk_widget_get_display(window_);
     int scale = gtk_widget_get_scale_factor(window_);
-    int lx = static_cast<int>(x / scale), ly = static_cast<int>(y / scale);
+    // Compared as floating point: a point far outside any screen has no int form.
+    const double lx = x / scale, ly = y / scale;
     for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
       GdkMonitor* m = gdk_display_get_monitor(display, i);
       GdkRectangle g;

@@ -4,6 +4,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 #include "platform/shell/gtk/web_context.h"
 
 namespace orvik::shell::gtk {
@@ -60,11 +64,53 @@ path_ops::BaseDirs desktop_base_dirs(const std::string& identifier) {
   return dirs;
 }
 
+namespace {
+
+// A small file can declare an image of any size; one this large is refused before its pixels
+// are decoded (256 MiB of RGBA).
+constexpr int kMaxDecodedSide = 1 << 15;
+constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
+constexpr std::string_view kImageTooLargeText = "the image is too large";
+// Until the loader has read the image's size it is fed in pieces this small, so that no more
+// than a little of an image that turns out too large is ever decoded.
+constexpr std::size_t kHeaderPiece = 1024;
+
+struct SizeCheck {
+  bool known = false;
+  bool too_large = false;
+};
+
+void on_size_prepared(GdkPixbufLoader*, gint width, gint height, gpointer data) {
+  auto* check = static_cast<SizeCheck*>(data);
+  check->known = true;
+  check->too_large = width > kMaxDecodedSide || height > kMaxDecodedSide ||
+                     std::int64_t{width} * height > kMaxDecodedPixels;
+}
+
+}  // namespace
+
 std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> bytes) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  SizeCheck check;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &check);
   GError* error = nullptr;
-  bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) &&
-            gdk_pixbuf_loader_close(loader, &error);
+  bool ok = true;
+  std::size_t fed = 0;
+  while (ok && fed < bytes.size() && !check.known) {
+    const std::size_t n = std::min(kHeaderPiece, bytes.size() - fed);
+    ok = gdk_pixbuf_loader_write(loader, bytes.data() + fed, n, &error);
+    fed += n;
+  }
+  if (check.too_large) {
+    g_clear_error(&error);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+    return std::unexpected(std::string(kImageTooLargeText));
+  }
+  if (ok && fed < bytes.size()) {
+    ok = gdk_pixbuf_loader_write(loader, bytes.data() + fed, bytes.size() - fed, &error);
+  }
+  ok = ok && gdk_pixbuf_loader_close(loader, &error);
   GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (!pixbuf) {
     std::string text = error ? error->message : "unrecognised image";

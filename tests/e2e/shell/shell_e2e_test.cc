@@ -65,19 +65,47 @@ TEST_F(ShellE2ETest, AFailedSetupStepEndsStartUpWithItsText) {
 }
 
 TEST_F(ShellE2ETest, APageScriptCannotReadTheKeyThroughAPrototypeSetter) {
-  // A setter on Object.prototype would see any property assigned to the message object.
+  // A setter on Object.prototype would see any property assigned to the message object, and
+  // replaced JSON functions or Promise's then would see its text or the reply.
   ASSERT_TRUE(stub().add_page("/app/setter", reporting_page("setter",
       "const seen = [];\n"
-      "for (const p of ['payload', 'bytes', 'key', 'cmd']) Object.defineProperty(Object.prototype, p, {"
+      "for (const p of ['payload', 'bytes', 'key', 'cmd', 'doc', 'm', 'b', 'ok', 'value', 'error'])"
+      " Object.defineProperty(Object.prototype, p, {"
       " set(v) { seen.push(p + '=' + JSON.stringify(this)); }, configurable: true });\n"
-      "const a = await ipc.invoke('tts_available', {});\n"
-      "const b = await ipc.invoke('tts_available', new Uint8Array([1]));\n"
+      "const saved = {stringify: JSON.stringify, parse: JSON.parse, then: Promise.prototype.then};\n"
+      "JSON.stringify = (v) => { seen.push('stringify ' + String(v)); return '{}'; };\n"
+      "JSON.parse = (t) => { seen.push('parse ' + t); return {ok: true, value: 'forged'}; };\n"
+      "Promise.prototype.then = function (f, r) { seen.push('then'); return saved.then.call(this, f, r); };\n"
+      "let a, b;\n"
+      "try { a = await ipc.invoke('tts_available', {}); } catch (e) { a = 'rejected: ' + e; }\n"
+      "try { b = await ipc.invoke('tts_available', new Uint8Array([1])); } catch (e) { b = 'rejected: ' + e; }\n"
+      "Object.assign(JSON, {stringify: saved.stringify, parse: saved.parse});\n"
+      "Promise.prototype.then = saved.then;\n"
+      "for (const p of ['payload', 'bytes', 'key', 'cmd', 'doc', 'm', 'b', 'ok', 'value', 'error'])"
+      " delete Object.prototype[p];\n"
       "return {a, b, seen};")));
   auto app = start(kProbe, {.args = {"--url", service_url("/app/setter")}});
   ASSERT_TRUE(app) << app.error();
   StubReport r = report_tagged("setter");
   EXPECT_EQ(r.json["value"]["a"], "pong") << r.body;
+  EXPECT_EQ(r.json["value"]["b"], nlohmann::json::array({1})) << r.body;
   EXPECT_EQ(r.json["value"]["seen"], nlohmann::json::array()) << r.body;
+}
+
+TEST_F(ShellE2ETest, BytesTravelAsBytes) {
+  ASSERT_TRUE(stub().add_page("/app/bytes", reporting_page("bytes",
+      "const buffer = new Uint8Array([9, 8, 7, 6, 5]).buffer;\n"
+      "return [await ipc.invoke('tts_available', new Uint8Array([0, 1, 255])),\n"
+      "        await ipc.invoke('tts_available', buffer),\n"
+      "        await ipc.invoke('tts_available', new Uint8Array(buffer, 1, 3)),\n"
+      "        await ipc.invoke('tts_available', new DataView(buffer, 3)),\n"
+      "        await ipc.invoke('tts_available', new Uint8Array(0)),\n"
+      "        await ipc.invoke('tts_available', {data: [1, 2]})];")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/bytes")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport r = report_tagged("bytes");
+  ASSERT_EQ(r.json["ok"], true) << r.body;
+  EXPECT_EQ(r.json["value"], nlohmann::json::parse(R"([[0,1,255],[9,8,7,6,5],[8,7,6],[6,5],[],"pong"])"));
 }
 
 TEST_F(ShellE2ETest, ARefusedOrUnknownCallGetsItsTextAsAPlainString) {
@@ -120,9 +148,10 @@ TEST_F(ShellE2ETest, ACrossOriginFrameCannotRunACommand) {
   StubReport frame = report_tagged("frame");
   EXPECT_EQ(frame.json["ok"], true) << frame.body;
   EXPECT_EQ(frame.json["value"]["hasInterface"], "undefined");
-  EXPECT_EQ(frame.json["value"]["reply"]["ok"], false) << frame.body;
-  EXPECT_EQ(frame.json["value"]["reply"]["error"],
-            "the call did not come from this page's command interface");
+  const auto reply = nlohmann::json::parse(frame.json["value"].value("reply", "null"), nullptr, false);
+  EXPECT_EQ(reply, nlohmann::json({{"ok", false},
+                                   {"error", "the call did not come from this page's command interface"}}))
+      << frame.body;
   StubReport host = report_tagged("host");
   EXPECT_EQ(host.json["value"], "pong");
   EXPECT_EQ(app->stdout_text().find("handled orvik_gate_open"), std::string::npos);

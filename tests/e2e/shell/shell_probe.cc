@@ -2,7 +2,8 @@
 // and permission set, and a command handler of its own that answers a few granted keys in ways
 // a test can observe.
 //   shell_probe --url U [--second U] [--watch-navigation] [--local] [--fail-setup]
-// Handler: tts_available answers "pong"; orvik_update_chunk emits "orvik://update-progress"
+// Handler: tts_available answers "pong" (or, for a call with bytes, the bytes as a list of
+// numbers); orvik_update_chunk emits "orvik://update-progress"
 // with its arguments; orvik_signin_state answers, from a run-time worker thread, the address
 // the calling web view shows; orvik_update_install asks the application to exit with the
 // "code" argument. Every handled call is logged on standard output as "handled <key>".
@@ -38,7 +39,11 @@ bool handle(shell::Invoke& call) {
   const std::string& key = call.command;
   if (key == "tts_available") {
     say("handled " + key);
-    call.responder.resolve(shell::Json("pong"));
+    if (const auto* bytes = std::get_if<shell::Bytes>(&call.payload)) {
+      call.responder.resolve(shell::Json(*bytes));
+    } else {
+      call.responder.resolve(shell::Json("pong"));
+    }
     return true;
   }
   if (key == "orvik_update_chunk") {

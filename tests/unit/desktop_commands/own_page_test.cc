@@ -1,4 +1,5 @@
-// The own-page check over a fake window: scheme, host, label, and a failing address query.
+// The own-page check over a fake window and the calling document: scheme, host, label, and a
+// call whose document could not be told.
 #include "src/main/own_page.h"
 
 #include <array>
@@ -51,14 +52,18 @@ TEST(OwnPage, SchemeHostAndLabel) {
   };
   for (const auto& [name, label, url, own] : cases) {
     fakes::FakeWindow window(label, url);
-    EXPECT_EQ(is_own_page(window), own) << name;
+    EXPECT_EQ(is_own_page(window, shell::PageDocument::make(url).get()), own) << name;
   }
 }
 
-TEST(OwnPage, FalseWhenTheAddressCannotBeRead) {
-  fakes::FakeWindow window("main", on_host("https://", "/"));
-  window.fake_webview()->fail_url_query("the web view is gone");
-  EXPECT_FALSE(is_own_page(window));
+TEST(OwnPage, JudgesTheCallingDocumentNotWhatTheWindowShowsNow) {
+  // The window has moved on to the panel while the call came from a foreign page, and the
+  // other way round.
+  fakes::FakeWindow window("main", on_host("https://", "/app/starlingkeep"));
+  EXPECT_FALSE(is_own_page(window, shell::PageDocument::make("https://evil.test/top").get()));
+  fakes::FakeWindow away("main", "https://evil.test/top");
+  EXPECT_TRUE(is_own_page(away, shell::PageDocument::make(on_host("https://", "/")).get()));
+  EXPECT_FALSE(is_own_page(window, nullptr));
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // every handler; bare keys reach the application's handler, "plugin:" keys the core sets.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ios>
+#include <new>
+#include <stdexcept>
+
 #include "platform/shell/api/bridge.h"
 #include "platform/shell/api/core_commands.h"
 #include "tests/unit/shell/fake_app.h"
@@ -50,7 +55,7 @@ class BridgeTest : public ::testing::Test {
                std::string url = "orvik-asset://localhost/index.html") {
     Outcome o;
     PageCall page{std::move(key), Json::object(), window, window ? window->label() : "",
-                  std::move(url)};
+                  PageDocument::make(std::move(url))};
     bridge->dispatch(std::move(page), recorder(o));
     return o;
   }
@@ -140,10 +145,55 @@ TEST_F(BridgeTest, AHandlerThatDropsItsCallStillAnswersThePage) {
   }, CommandSets{});
   Outcome o;
   dropping.dispatch(PageCall{"orvik_app_ready", Json::object(), main, "main",
-                             "orvik-asset://localhost/index.html"},
+                             PageDocument::make("orvik-asset://localhost/index.html")},
                     recorder(o));
   ASSERT_EQ(o.calls, 1);
   EXPECT_EQ(o.result.error(), kDroppedCallText);
+}
+
+TEST_F(BridgeTest, ACallWhoseDocumentCannotBeToldIsRefused) {
+  Outcome o;
+  bridge->dispatch(PageCall{"orvik_app_ready", Json::object(), main, "main", nullptr}, recorder(o));
+  ASSERT_EQ(o.calls, 1);
+  EXPECT_EQ(o.result.error(), "Command orvik_app_ready not allowed by ACL");
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(BridgeTest, AnExceptionFromAHandlerRejectsTheCallAndLeavesTheBridgeWorking) {
+  struct Case {
+    const char* name;
+    std::function<bool(Invoke&)> handler;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"standard exception", [](Invoke&) -> bool { throw std::ios_base::failure("read error"); },
+       std::string(kCommandFaultText) + "read error: iostream error"},
+      {"anything else", [](Invoke&) -> bool { throw 7; },
+       std::string(kCommandFaultText) + "unknown error"},
+      {"after settling", [](Invoke& call) -> bool {
+         call.responder.resolve(Json("first"));
+         throw std::runtime_error("late");
+       }, "first"},
+  };
+  for (const auto& [name, handler, expected] : cases) {
+    CommandBridge throwing(app, handler, CommandSets{});
+    Outcome o;
+    throwing.dispatch(PageCall{"orvik_app_ready", Json::object(), main, "main",
+                               PageDocument::make("orvik-asset://localhost/index.html")},
+                      recorder(o));
+    ASSERT_EQ(o.calls, 1) << name;
+    EXPECT_EQ(o.result ? o.result->get<std::string>() : o.result.error(), expected) << name;
+  }
+  // The same for a core command.
+  CommandSets sets;
+  sets.add("app", "name", [](Invoke&) { throw std::bad_alloc(); });
+  CommandBridge core(app, nullptr, std::move(sets));
+  Outcome o;
+  core.dispatch(PageCall{"plugin:app|name", Json::object(), main, "main",
+                         PageDocument::make("orvik-asset://localhost/index.html")},
+                recorder(o));
+  ASSERT_EQ(o.calls, 1);
+  EXPECT_EQ(o.result.error(), std::string(kCommandFaultText) + "std::bad_alloc");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class CoreCommandsTest : public ::testing::Test {
     const CoreCommand* fn = sets.find(set, command);
     if (fn == nullptr) return std::unexpected(std::string("no such command"));
     CommandResult out = std::unexpected(std::string("unsettled"));
-    Invoke call{std::string(command), std::move(args), from ? from : main, &app,
+    Invoke call{std::string(command), std::move(args), from ? from : main, nullptr, &app,
                 Responder([&out](CommandResult r) { out = std::move(r); }), {}};
     (*fn)(call);
     return out;
