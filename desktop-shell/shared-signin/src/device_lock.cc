@@ -10,8 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <system_error>
 #include <thread>
+
+#include "desktop-shell/shared-signin/src/own_dir.h"
 
 namespace orvik::signin {
 namespace {
@@ -19,6 +20,9 @@ namespace {
 // Times in 100-nanosecond units since the epoch, the resolution the shells of the ecosystem judge
 // staleness in, so a file exactly 20 s old counts as fresh everywhere.
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
+
+// kDeviceLockName views a string literal, which ends in a terminating zero.
+const char* const kLockName = kDeviceLockName.data();
 
 std::int64_t ticks(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * kTicksPerSecond + t.tv_nsec / 100;
@@ -34,11 +38,11 @@ void write_process_id(int fd) {
   (void)ignored;
 }
 
-// True when the file at `path` was last written more than kStaleLockAge ago. A file that cannot
-// be examined, or whose time lies in the future, is not stale.
-bool is_stale(const std::filesystem::path& path) {
+// True when the lock file was last written more than kStaleLockAge ago. A file that cannot be
+// examined, or whose time lies in the future, is not stale.
+bool is_stale(const OwnDir& dir) {
   struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (::fstatat(dir.fd(), kLockName, &info, 0) != 0) return false;
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
   return is_stale_lock_age(ticks(now) - ticks(info.st_mtim));
@@ -50,16 +54,11 @@ bool is_stale(const std::filesystem::path& path) {
 // created, letting both in. Where the directory cannot be locked the step runs unguarded.
 class DirectoryGuard {
  public:
-  explicit DirectoryGuard(const std::filesystem::path& dir)
-      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
+  explicit DirectoryGuard(const OwnDir& dir) : fd_(dir.fd()) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
-  ~DirectoryGuard() {
-    if (fd_ >= 0) ::close(fd_);  // closing drops the advisory lock
-  }
+  ~DirectoryGuard() { ::flock(fd_, LOCK_UN); }
   DirectoryGuard(const DirectoryGuard&) = delete;
   DirectoryGuard& operator=(const DirectoryGuard&) = delete;
 
@@ -69,58 +68,71 @@ class DirectoryGuard {
 
 // Under the directory guard: deletes the lock file when it is (still) stale. True when the file
 // is gone afterwards, so the caller can try to create it at once.
-bool remove_if_stale(const std::filesystem::path& dir, const std::filesystem::path& path) {
+bool remove_if_stale(const OwnDir& dir) {
   DirectoryGuard guard(dir);
-  if (!is_stale(path)) return false;
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  if (!is_stale(dir)) return false;
+  return ::unlinkat(dir.fd(), kLockName, 0) == 0 || errno == ENOENT;
 }
 
 }  // namespace
+
+// The directory the file lies in, kept open so the release reaches the same directory, and the
+// identity of the file this holding created: the release removes that file only.
+struct DeviceLock::Holding {
+  OwnDir dir;
+  dev_t device = 0;
+  ino_t inode = 0;
+  time_t mtime_sec = 0;
+  long mtime_nsec = 0;
+  bool known = false;
+
+  ~Holding() {
+    DirectoryGuard guard(dir);
+    struct stat now{};
+    if (::fstatat(dir.fd(), kLockName, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
+    // A file this holding could not identify (fstat failed at creation) is removed all the same.
+    // The last-write time tells our file from a newer one that reused its inode number.
+    const bool ours = !known || (now.st_dev == device && now.st_ino == inode &&
+                                 now.st_mtim.tv_sec == mtime_sec &&
+                                 now.st_mtim.tv_nsec == mtime_nsec);
+    if (ours) ::unlinkat(dir.fd(), kLockName, 0);
+  }
+};
 
 bool is_stale_lock_age(std::int64_t age_100ns) {
   return age_100ns > kStaleLockAge.count() * kTicksPerSecond;
 }
 
-DeviceLock::DeviceLock(DeviceLock&& other) noexcept
-    : path_(std::move(other.path_)),
-      identity_(other.identity_),
-      held_(other.held_) {
-  other.held_ = false;
-}
-
-DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
-  if (this != &other) {
-    release_device_lock(*this);
-    path_ = std::move(other.path_);
-    identity_ = other.identity_;
-    held_ = other.held_;
-    other.held_ = false;
-  }
-  return *this;
-}
-
-DeviceLock::~DeviceLock() { release_device_lock(*this); }
+DeviceLock::DeviceLock(std::filesystem::path path, std::unique_ptr<Holding> holding)
+    : path_(std::move(path)), holding_(std::move(holding)) {}
+DeviceLock::DeviceLock(DeviceLock&& other) noexcept = default;
+// The holding this value had ends with the assignment, and with it its file.
+DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept = default;
+DeviceLock::~DeviceLock() = default;
 
 std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
                                                          std::chrono::nanoseconds timeout) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) {
-    return std::unexpected(
-        LockError{LockError::Kind::Io, "cannot create " + dir.string() + ": " + error.message()});
-  }
+  if (auto created = create_own_dir(dir); !created)
+    return std::unexpected(LockError{LockError::Kind::Io, std::move(created.error())});
+  auto own = open_own_dir(dir);
+  if (!own) return std::unexpected(LockError{LockError::Kind::Io, std::move(own.error())});
   const std::filesystem::path path = dir / kDeviceLockName;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::openat(own->fd(), kLockName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       write_process_id(fd);
+      auto holding = std::make_unique<DeviceLock::Holding>(std::move(*own));
       struct stat created{};
-      const bool known = ::fstat(fd, &created) == 0;
+      if (::fstat(fd, &created) == 0) {
+        holding->device = created.st_dev;
+        holding->inode = created.st_ino;
+        holding->mtime_sec = created.st_mtim.tv_sec;
+        holding->mtime_nsec = created.st_mtim.tv_nsec;
+        holding->known = true;
+      }
       ::close(fd);
-      if (!known) return DeviceLock(path, {});
-      return DeviceLock(path, DeviceLock::FileIdentity{created.st_dev, created.st_ino, created.st_mtim.tv_sec,
-                                           created.st_mtim.tv_nsec, true});
+      return DeviceLock(path, std::move(holding));
     }
     const int open_error = errno;
     if (open_error == EINTR) continue;
@@ -129,26 +141,13 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
     // A stale file was left by a holder that ended without releasing: retry at once. When it
     // cannot be removed the next attempt would find it again, so then the wait goes on as for a
     // live holder and still ends at the time-out.
-    if (is_stale(path) && remove_if_stale(dir, path)) continue;
+    if (is_stale(*own) && remove_if_stale(*own)) continue;
     if (std::chrono::steady_clock::now() - start >= timeout)
       return std::unexpected(LockError{LockError::Kind::Busy, {}});
     std::this_thread::sleep_for(kLockPollInterval);
   }
 }
 
-void release_device_lock(DeviceLock& lock) {
-  if (!lock.held_) return;
-  lock.held_ = false;
-  DirectoryGuard guard(lock.path_.parent_path());
-  struct stat now{};
-  if (::lstat(lock.path_.c_str(), &now) != 0) return;
-  // A file this holding could not identify (fstat failed at creation) is removed all the same.
-  // The last-write time tells our file from a newer one that reused its inode number.
-  const DeviceLock::FileIdentity& id = lock.identity_;
-  const bool ours = !id.known || (now.st_dev == id.device && now.st_ino == id.inode &&
-                                  now.st_mtim.tv_sec == id.mtime_sec &&
-                                  now.st_mtim.tv_nsec == id.mtime_nsec);
-  if (ours) ::unlink(lock.path_.c_str());
-}
+void release_device_lock(DeviceLock& lock) { lock.holding_.reset(); }
 
 }  // namespace orvik::signin

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
-
-#include <sys/types.h>
 
 namespace orvik::signin {
 
@@ -24,7 +23,8 @@ inline constexpr std::chrono::milliseconds kLockPollInterval{40};
 struct LockError {
   enum class Kind {
     Busy,  // the file existed, was not stale, and the time-out ran out
-    Io,    // the directory or the file cannot be created for another reason
+    Io,    // the directory or the file cannot be created for another reason, or the directory
+           // is not the user's own
   };
   Kind kind;
   std::string description;  // the system's description, for Io; never shown to a user
@@ -41,36 +41,30 @@ class DeviceLock {
   ~DeviceLock();
 
   const std::filesystem::path& path() const { return path_; }
-  bool held() const { return held_; }
+  bool held() const { return holding_ != nullptr; }
 
  private:
   friend std::expected<DeviceLock, LockError> acquire_device_lock(
       const std::filesystem::path&, std::chrono::nanoseconds);
   friend void release_device_lock(DeviceLock&);
-  // Identity of the file this holding created: the release removes that file only.
-  struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    time_t mtime_sec = 0;
-    long mtime_nsec = 0;
-    bool known = false;
-  };
-  DeviceLock(std::filesystem::path path, FileIdentity identity)
-      : path_(std::move(path)), identity_(identity), held_(true) {}
+  // What a holding keeps until its release (device_lock.cc); its end is the release.
+  struct Holding;
+  DeviceLock(std::filesystem::path path, std::unique_ptr<Holding> holding);
 
   std::filesystem::path path_;
-  FileIdentity identity_;
-  bool held_ = false;
+  std::unique_ptr<Holding> holding_;
 };
 
 // Whether a lock file of this age, in 100-nanosecond units (the current time minus its last-write
 // time), is stale: strictly more than kStaleLockAge. A negative age (a time in the future) never is.
 bool is_stale_lock_age(std::int64_t age_100ns);
 
-// Creates `dir` (with its parents) and takes the lock in it, trying every kLockPollInterval until
-// `timeout` has passed. A stale file is deleted and the creation retried at once; when the stale
-// file cannot be deleted, the wait goes on like for a live holder, so it still ends at `timeout`.
-// A time-out of zero makes exactly one attempt (besides retries after deleting a stale file).
+// Creates `dir` (with its parents, create_own_dir) and takes the lock in it, trying every
+// kLockPollInterval until `timeout` has passed. A directory that is not the user's own
+// (open_own_dir) is Io, like one that cannot be created, and nothing in it is touched. A stale
+// file is deleted and the creation retried at once; when the stale file cannot be deleted, the
+// wait goes on like for a live holder, so it still ends at `timeout`. A time-out of zero makes
+// exactly one attempt (besides retries after deleting a stale file).
 std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
                                                          std::chrono::nanoseconds timeout);
 

@@ -1,7 +1,13 @@
 // The command-line sign-in modes of the real program, and eight processes minting and signing
 // out at once against the stub service and the real Secret Service.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +108,45 @@ TEST_F(SigninFlags, SignoutBusy) {
   // The state mode takes no lock.
   const RunResult state = flag_run({"--orvik-signin-state"});
   EXPECT_EQ(state.out, "shared sign-in: signed in\n");
+}
+
+TEST_F(SigninFlags, SignoutInAFolderOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
+  // Without a runtime folder the sign-in directory lies in the shared temporary folder. Another
+  // user made it first, open to everyone, with a lock file of theirs long stale and a stamp.
+  sandbox().unset_env("XDG_RUNTIME_DIR");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const auto dir = signin_dir();
+  ASSERT_EQ(dir.parent_path(), sandbox().temp_dir());
+  std::filesystem::create_directory(dir);
+  std::ofstream(dir / "device.lock") << "4321\n";
+  std::ofstream(dir / "signed-out-at") << "99999999999999\n";
+  const timespec past[2] = {{.tv_sec = ::time(nullptr) - 60, .tv_nsec = 0},
+                            {.tv_sec = ::time(nullptr) - 60, .tv_nsec = 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "device.lock").c_str(), past, 0), 0);
+  for (const auto& path : {dir / "device.lock", dir / "signed-out-at", dir})
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  store_record("user-1", kToken);
+
+  const RunResult r = flag_run({"--orvik-signout"});
+  EXPECT_EQ(r.status.code, 2) << to_string(r.status);
+  EXPECT_EQ(r.err, "shared sign-in: sign-out failed (busy)\n");
+  EXPECT_TRUE(stored_text().has_value());
+  EXPECT_TRUE(stub().requests("/api/auth/logout")->empty());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"device.lock", "signed-out-at"}));
+  struct stat lock{};
+  ASSERT_EQ(::stat((dir / "device.lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_uid, 65534u);
+  EXPECT_EQ(lock.st_mtim.tv_sec, past[1].tv_sec);
+  std::ifstream lock_text(dir / "device.lock");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lock_text), {}), "4321\n");
+  std::ifstream stamp_text(dir / "signed-out-at");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stamp_text), {}), "99999999999999\n");
 }
 
 class SigninNoVault : public ShellSigninTest {

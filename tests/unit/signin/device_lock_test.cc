@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/unit/common/temp_dir.h"
+#include "tests/unit/signin/planted_files.h"
 
 extern char** environ;
 
@@ -26,28 +27,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Gives the file a last-write time `offset` away from now (negative: in the past).
-void set_mtime(const std::filesystem::path& path, std::chrono::milliseconds offset) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const auto ns = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + offset;
-  timespec t{};
-  t.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(ns).count();
-  t.tv_nsec = (ns - std::chrono::seconds(t.tv_sec)).count();
-  const std::array<timespec, 2> times = {t, t};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times.data(), 0), 0);
-}
-
-void make_lock_file(const std::filesystem::path& dir, std::chrono::milliseconds age_offset) {
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / kDeviceLockName) << "999999\n";
-  set_mtime(dir / kDeviceLockName, age_offset);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::make_lock_file;
+using test_files::read_file;
+using test_files::set_mtime;
 
 TEST(DeviceLock, HoldsTheFileWithThePidLineAndReleasesItOnce) {
   test::TempDir tmp;
