@@ -17,6 +17,8 @@
 namespace orvik::signin {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Times in 100-nanosecond units since the epoch, the resolution the shells of the ecosystem judge
 // staleness in, so a file exactly 20 s old counts as fresh everywhere.
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
@@ -48,55 +50,89 @@ bool is_stale(const OwnDir& dir) {
   return is_stale_lock_age(ticks(now) - ticks(info.st_mtim));
 }
 
-// Holds an exclusive advisory lock on the sign-in directory for the few system calls that look
+// An exclusive advisory lock on the sign-in directory, held for the few system calls that look
 // at the lock file and then delete it. Without it, two processes that both saw a stale file
 // could each delete it, and the second delete could remove the fresh file the first had just
-// created, letting both in. Where the directory cannot be locked the step runs unguarded.
+// created, letting both in. Any process of the user can keep the directory locked for as long as
+// it likes, so the lock is only tried, every kLockPollInterval, until the caller's time-out has
+// passed since `start`. Where the directory cannot be locked at all the step runs unguarded.
 class DirectoryGuard {
  public:
-  explicit DirectoryGuard(const OwnDir& dir) : fd_(dir.fd()) {
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  DirectoryGuard(const OwnDir& dir, Clock::time_point start, std::chrono::nanoseconds timeout)
+      : fd_(dir.fd()) {
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return;
+      if (Clock::now() - start >= timeout) {
+        taken_elsewhere_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(kLockPollInterval);
     }
   }
-  ~DirectoryGuard() { ::flock(fd_, LOCK_UN); }
+  ~DirectoryGuard() {
+    if (held_) ::flock(fd_, LOCK_UN);
+  }
   DirectoryGuard(const DirectoryGuard&) = delete;
   DirectoryGuard& operator=(const DirectoryGuard&) = delete;
 
+  // Whether another holder kept the directory locked until the time-out.
+  bool taken_elsewhere() const { return taken_elsewhere_; }
+
  private:
   int fd_;
+  bool held_ = false;
+  bool taken_elsewhere_ = false;
 };
 
-// Under the directory guard: deletes the lock file when it is (still) stale. True when the file
-// is gone afterwards, so the caller can try to create it at once.
-bool remove_if_stale(const OwnDir& dir) {
-  DirectoryGuard guard(dir);
-  if (!is_stale(dir)) return false;
-  return ::unlinkat(dir.fd(), kLockName, 0) == 0 || errno == ENOENT;
+enum class StaleStep { removed, kept, busy };
+
+// Under the directory guard: deletes the lock file when it is (still) stale. `removed` when the
+// file is gone afterwards, so the caller can try to create it at once; `busy` when the guard
+// was not had in time.
+StaleStep remove_if_stale(const OwnDir& dir, Clock::time_point start,
+                          std::chrono::nanoseconds timeout) {
+  DirectoryGuard guard(dir, start, timeout);
+  if (guard.taken_elsewhere()) return StaleStep::busy;
+  if (!is_stale(dir)) return StaleStep::kept;
+  const bool gone = ::unlinkat(dir.fd(), kLockName, 0) == 0 || errno == ENOENT;
+  return gone ? StaleStep::removed : StaleStep::kept;
 }
 
 }  // namespace
 
-// The directory the file lies in, kept open so the release reaches the same directory, and the
-// identity of the file this holding created: the release removes that file only.
+// What a holding keeps open: the directory, so that the release reaches the same one, and the
+// file it created, whose inode number no other file can take while it is open. The release
+// removes the file only while the name still leads to that inode.
 struct DeviceLock::Holding {
-  OwnDir dir;
-  dev_t device = 0;
-  ino_t inode = 0;
-  time_t mtime_sec = 0;
-  long mtime_nsec = 0;
-  bool known = false;
+  Holding(OwnDir directory, int lock_file, std::chrono::nanoseconds lock_timeout)
+      : dir(std::move(directory)), file(lock_file), timeout(lock_timeout) {}
+  Holding(const Holding&) = delete;
+  Holding& operator=(const Holding&) = delete;
 
   ~Holding() {
-    DirectoryGuard guard(dir);
-    struct stat now{};
-    if (::fstatat(dir.fd(), kLockName, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
-    // A file this holding could not identify (fstat failed at creation) is removed all the same.
-    // The last-write time tells our file from a newer one that reused its inode number.
-    const bool ours = !known || (now.st_dev == device && now.st_ino == inode &&
-                                 now.st_mtim.tv_sec == mtime_sec &&
-                                 now.st_mtim.tv_nsec == mtime_nsec);
-    if (ours) ::unlinkat(dir.fd(), kLockName, 0);
+    remove_own_file();
+    ::close(file);
   }
+
+  void remove_own_file() {
+    // Without the guard (another process kept the directory locked past the time-out) the file
+    // is still removed when it is provably this holding's: left behind, it would make every
+    // shell wait for its turn to go stale.
+    const DirectoryGuard guard(dir, Clock::now(), timeout);
+    struct stat mine{}, now{};
+    if (::fstat(file, &mine) != 0) return;
+    if (::fstatat(dir.fd(), kLockName, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (now.st_dev == mine.st_dev && now.st_ino == mine.st_ino) ::unlinkat(dir.fd(), kLockName, 0);
+  }
+
+  OwnDir dir;
+  int file;
+  std::chrono::nanoseconds timeout;  // the acquisition's, which also bounds the release
 };
 
 bool is_stale_lock_age(std::int64_t age_100ns) {
@@ -117,22 +153,12 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
   auto own = open_own_dir(dir);
   if (!own) return std::unexpected(LockError{LockError::Kind::Io, std::move(own.error())});
   const std::filesystem::path path = dir / kDeviceLockName;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   for (;;) {
     const int fd = ::openat(own->fd(), kLockName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       write_process_id(fd);
-      auto holding = std::make_unique<DeviceLock::Holding>(std::move(*own));
-      struct stat created{};
-      if (::fstat(fd, &created) == 0) {
-        holding->device = created.st_dev;
-        holding->inode = created.st_ino;
-        holding->mtime_sec = created.st_mtim.tv_sec;
-        holding->mtime_nsec = created.st_mtim.tv_nsec;
-        holding->known = true;
-      }
-      ::close(fd);
-      return DeviceLock(path, std::move(holding));
+      return DeviceLock(path, std::make_unique<DeviceLock::Holding>(std::move(*own), fd, timeout));
     }
     const int open_error = errno;
     if (open_error == EINTR) continue;
@@ -141,8 +167,12 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
     // A stale file was left by a holder that ended without releasing: retry at once. When it
     // cannot be removed the next attempt would find it again, so then the wait goes on as for a
     // live holder and still ends at the time-out.
-    if (is_stale(*own) && remove_if_stale(*own)) continue;
-    if (std::chrono::steady_clock::now() - start >= timeout)
+    if (is_stale(*own)) {
+      const StaleStep step = remove_if_stale(*own, start, timeout);
+      if (step == StaleStep::removed) continue;
+      if (step == StaleStep::busy) return std::unexpected(LockError{LockError::Kind::Busy, {}});
+    }
+    if (Clock::now() - start >= timeout)
       return std::unexpected(LockError{LockError::Kind::Busy, {}});
     std::this_thread::sleep_for(kLockPollInterval);
   }

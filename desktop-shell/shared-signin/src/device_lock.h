@@ -22,7 +22,7 @@ inline constexpr std::chrono::milliseconds kLockPollInterval{40};
 
 struct LockError {
   enum class Kind {
-    Busy,  // the file existed, was not stale, and the time-out ran out
+    Busy,  // the file existed, was not stale (or could not be deleted), and the time-out ran out
     Io,    // the directory or the file cannot be created for another reason, or the directory
            // is not the user's own
   };
@@ -62,15 +62,19 @@ bool is_stale_lock_age(std::int64_t age_100ns);
 // Creates `dir` (with its parents, create_own_dir) and takes the lock in it, trying every
 // kLockPollInterval until `timeout` has passed. A directory that is not the user's own
 // (open_own_dir) is Io, like one that cannot be created, and nothing in it is touched. A stale
-// file is deleted and the creation retried at once; when the stale file cannot be deleted, the
-// wait goes on like for a live holder, so it still ends at `timeout`. A time-out of zero makes
-// exactly one attempt (besides retries after deleting a stale file).
+// file is deleted under a short advisory lock of the directory and the creation retried at once;
+// when the stale file cannot be deleted, the wait goes on like for a live holder, so it still
+// ends at `timeout`, and when another process keeps the directory locked until then the result is
+// Busy. A time-out of zero makes exactly one attempt (besides retries after deleting a stale
+// file). The holding keeps `timeout`: it also bounds the wait of its release.
 std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
                                                          std::chrono::nanoseconds timeout);
 
 // Deletes the lock file when `lock` still holds it and the file is still the one it created,
 // then marks it released. A holder that outlived the stale age may have had its file taken over
-// by another process; that process's file is left alone. A failure to delete is ignored.
+// by another process; that process's file is left alone. The deletion waits for the directory's
+// advisory lock at most the acquisition's time-out, and without it still deletes the file when
+// the name leads to the one this holding created. A failure to delete is ignored.
 void release_device_lock(DeviceLock& lock);
 
 }  // namespace orvik::signin

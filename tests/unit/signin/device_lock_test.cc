@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/unit/common/temp_dir.h"
@@ -137,6 +142,66 @@ TEST(DeviceLock, UncreatableDirectoryIsIoAtOnce) {
     EXPECT_EQ(lock.error().kind, LockError::Kind::Io);
     EXPECT_FALSE(lock.error().description.empty());
     EXPECT_LT(Clock::now() - start, 500ms);
+  }
+}
+
+// Holds the advisory lock of the directory through a descriptor of its own, as another process
+// would, until the value is dropped or `at_most` has passed: a wait without a bound then ends in
+// a failed expectation rather than a hang.
+class DirectoryHeldElsewhere {
+ public:
+  DirectoryHeldElsewhere(const std::filesystem::path& dir, std::chrono::seconds at_most)
+      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    holding_ = std::jthread([this, at_most](std::stop_token stop) {
+      std::mutex m;
+      std::condition_variable_any until_dropped;
+      std::unique_lock lock(m);
+      until_dropped.wait_for(lock, stop, at_most, [] { return false; });
+      held_ = false;
+      ::flock(fd_, LOCK_UN);
+    });
+  }
+  ~DirectoryHeldElsewhere() {
+    holding_ = {};
+    ::close(fd_);
+  }
+  bool still_held() const { return held_; }
+
+ private:
+  int fd_;
+  std::atomic<bool> held_{true};
+  std::jthread holding_;
+};
+
+TEST(DeviceLock, DirectoryLockedElsewhereBoundsEveryWait) {
+  test::TempDir tmp;
+  const auto file = tmp.path() / kDeviceLockName;
+  {
+    // Deleting a stale file needs the directory: Busy once the time-out has passed.
+    make_lock_file(tmp.path(), -60s);
+    DirectoryHeldElsewhere other(tmp.path(), 10s);
+    auto lock = acquire_device_lock(tmp.path(), 250ms);
+    ASSERT_FALSE(lock.has_value());
+    EXPECT_EQ(lock.error().kind, LockError::Kind::Busy);
+    EXPECT_TRUE(other.still_held());
+    EXPECT_EQ(read_file(file), "999999\n");  // not ours to delete unguarded
+    std::filesystem::remove(file);
+  }
+  // Creating the file needs no directory lock. The release waits for it at most the time-out,
+  // then still deletes its own file, and never one that another holder put in its place.
+  for (const bool replaced : {false, true}) {
+    auto lock = acquire_device_lock(tmp.path(), 250ms);
+    ASSERT_TRUE(lock.has_value());
+    DirectoryHeldElsewhere other(tmp.path(), 10s);
+    if (replaced) {
+      std::filesystem::remove(file);
+      std::ofstream(file) << "424242\n";
+    }
+    release_device_lock(*lock);
+    EXPECT_TRUE(other.still_held()) << replaced;
+    EXPECT_EQ(std::filesystem::exists(file), replaced);
+    std::filesystem::remove(file);
   }
 }
 
