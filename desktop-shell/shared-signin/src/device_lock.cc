@@ -7,9 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "desktop-shell/shared-signin/src/own_dir.h"
@@ -108,22 +114,55 @@ StaleStep remove_if_stale(const OwnDir& dir, Clock::time_point start,
 // What a holding keeps open: the directory, so that the release reaches the same one, and the
 // file it created, whose inode number no other file can take while it is open. The release
 // removes the file only while the name still leads to that inode.
+//
+// A holding may last longer than the stale age (the start-up hand-off holds the lock across two
+// service exchanges), and every shell judges a holder dead by its file's last-write time alone.
+// So while it holds, a thread of its own writes that time again every kLockRefreshInterval,
+// through the open file: a file at the lock's path that is not this holding's is never touched.
 struct DeviceLock::Holding {
   Holding(OwnDir directory, int lock_file, std::chrono::nanoseconds lock_timeout)
-      : dir(std::move(directory)), file(lock_file), timeout(lock_timeout) {}
+      : dir(std::move(directory)), file(lock_file), timeout(lock_timeout) {
+    try {
+      refresher = std::jthread([this](std::stop_token stop) { keep_fresh(stop); });
+    } catch (const std::system_error& error) {
+      // A holder that cannot stay fresh would be taken over while it works: an internal fault.
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kRefreshThreadFailure.size()),
+                   kRefreshThreadFailure.data(), error.what());
+      std::abort();
+    }
+  }
   Holding(const Holding&) = delete;
   Holding& operator=(const Holding&) = delete;
 
   ~Holding() {
-    remove_own_file();
+    {
+      // The refresh goes on while the release waits for the directory, so the file cannot turn
+      // stale under a long wait; it ends before the file is removed and its descriptor closed.
+      const DirectoryGuard guard(dir, Clock::now(), timeout);
+      refresher.request_stop();
+      refresher.join();
+      remove_own_file();
+    }
     ::close(file);
   }
 
+  // Woken early only by the release's stop request.
+  void keep_fresh(std::stop_token stop) const {
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      stopped.wait_for(lock, stop, kLockRefreshInterval, [] { return false; });
+      if (stop.stop_requested()) return;
+      (void)::futimens(file, nullptr);  // a failure leaves the holding as it is
+    }
+  }
+
+  // Without the guard (another process kept the directory locked past the time-out) the file is
+  // still removed when it is provably this holding's: left behind, it would make every shell
+  // wait for it to turn stale. No shell deletes a file that is fresh, as this one has been kept,
+  // so nobody replaces it between the check and the removal.
   void remove_own_file() {
-    // Without the guard (another process kept the directory locked past the time-out) the file
-    // is still removed when it is provably this holding's: left behind, it would make every
-    // shell wait for its turn to go stale.
-    const DirectoryGuard guard(dir, Clock::now(), timeout);
     struct stat mine{}, now{};
     if (::fstat(file, &mine) != 0) return;
     if (::fstatat(dir.fd(), kLockName, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -133,6 +172,7 @@ struct DeviceLock::Holding {
   OwnDir dir;
   int file;
   std::chrono::nanoseconds timeout;  // the acquisition's, which also bounds the release
+  std::jthread refresher;  // last: it starts when everything it uses exists
 };
 
 bool is_stale_lock_age(std::int64_t age_100ns) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orvik::signin {
 
@@ -19,6 +20,13 @@ inline constexpr std::string_view kDeviceLockName = "device.lock";
 inline constexpr std::chrono::seconds kStaleLockAge{20};
 // Pause between two attempts while another holder keeps the file.
 inline constexpr std::chrono::milliseconds kLockPollInterval{40};
+// How often a holder writes its file's last-write time again: a quarter of the stale age, so a
+// holder that is a few seconds late still looks alive to every shell.
+inline constexpr std::chrono::seconds kLockRefreshInterval{5};
+
+// The one line on standard error before the process ends when a holding's refresh cannot start.
+inline constexpr std::string_view kRefreshThreadFailure =
+    "unable to start the device lock's refresh thread";
 
 struct LockError {
   enum class Kind {
@@ -30,8 +38,10 @@ struct LockError {
   std::string description;  // the system's description, for Io; never shown to a user
 };
 
-// A held lock. Releasing happens at release_device_lock or on destruction, whichever comes first;
-// the second does nothing. Move-only: exactly one value owns a holding.
+// A held lock. While it is held, its file's last-write time is written again every
+// kLockRefreshInterval, so it never looks stale to another shell, however long the holding
+// lasts. Releasing happens at release_device_lock or on destruction, whichever comes first, and
+// ends the refresh; the second does nothing. Move-only: exactly one value owns a holding.
 class DeviceLock {
  public:
   DeviceLock(DeviceLock&& other) noexcept;
@@ -70,9 +80,10 @@ bool is_stale_lock_age(std::int64_t age_100ns);
 std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
                                                          std::chrono::nanoseconds timeout);
 
-// Deletes the lock file when `lock` still holds it and the file is still the one it created,
-// then marks it released. A holder that outlived the stale age may have had its file taken over
-// by another process; that process's file is left alone. The deletion waits for the directory's
+// Ends the refresh and deletes the lock file when `lock` still holds it and the file is still
+// the one it created, then marks it released. A holder that was kept from its refresh past the
+// stale age (a stopped process) may have had its file taken over by another process; that
+// process's file is left alone. The deletion waits for the directory's
 // advisory lock at most the acquisition's time-out, and without it still deletes the file when
 // the name leads to the one this holding created. A failure to delete is ignored.
 void release_device_lock(DeviceLock& lock);

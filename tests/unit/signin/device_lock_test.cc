@@ -205,6 +205,63 @@ TEST(DeviceLock, DirectoryLockedElsewhereBoundsEveryWait) {
   }
 }
 
+// Whether the file's last-write time makes it stale to every shell.
+bool looks_stale(const std::filesystem::path& path) {
+  using FileClock = std::filesystem::file_time_type::clock;
+  return FileClock::now() - std::filesystem::last_write_time(path) > kStaleLockAge;
+}
+
+// A dead holder's lock file, created the way the next holding in this process would create it
+// (a fresh descriptor of the directory, then create-new in it), so it takes the descriptors that
+// a holding released just before had. Open while the test looks, written long ago.
+class DeadHoldersFile {
+ public:
+  explicit DeadHoldersFile(const std::filesystem::path& dir)
+      : dir_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        file_(::openat(dir_, kDeviceLockName.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       0644)) {
+    EXPECT_GE(file_, 0);
+    set_mtime(dir / kDeviceLockName, -60s);
+  }
+  ~DeadHoldersFile() {
+    ::close(file_);
+    ::close(dir_);
+  }
+
+ private:
+  int dir_;
+  int file_;
+};
+
+TEST(DeviceLock, HolderKeepsItsFileFreshUntilReleasedOrDropped) {
+  test::TempDir tmp;
+  const auto held_dir = tmp.path() / "held";
+  auto held = acquire_device_lock(held_dir, 0s);
+  ASSERT_TRUE(held.has_value());
+  // As if the holding had begun long ago: only a refresh makes the file fresh again.
+  set_mtime(held->path(), -60s);
+
+  // A refresh that outlived its holding would land on the file planted after it.
+  const auto released_dir = tmp.path() / "released";
+  auto released = acquire_device_lock(released_dir, 0s);
+  ASSERT_TRUE(released.has_value());
+  const auto start = Clock::now();
+  release_device_lock(*released);
+  EXPECT_LT(Clock::now() - start, kLockRefreshInterval);  // the refresh is stopped, not waited out
+  const DeadHoldersFile after_release(released_dir);
+  const auto dropped_dir = tmp.path() / "dropped";
+  ASSERT_TRUE(acquire_device_lock(dropped_dir, 0s).has_value());
+  const DeadHoldersFile after_drop(dropped_dir);
+
+  std::this_thread::sleep_for(kLockRefreshInterval + 1500ms);
+  EXPECT_FALSE(looks_stale(held->path()));
+  auto other = acquire_device_lock(held_dir, 0s);
+  ASSERT_FALSE(other.has_value());
+  EXPECT_EQ(other.error().kind, LockError::Kind::Busy);
+  EXPECT_TRUE(looks_stale(released_dir / kDeviceLockName));
+  EXPECT_TRUE(looks_stale(dropped_dir / kDeviceLockName));
+}
+
 // Runs the contender program and returns its pid.
 pid_t spawn_contender(const std::vector<std::string>& args) {
   std::vector<char*> argv;
