@@ -67,7 +67,7 @@ std::expected<OwnDir, std::string> open_own_dir(const std::filesystem::path& dir
     return std::unexpected(dir.string() + " belongs to another user");
   if ((info.st_mode & S_IWOTH) != 0)
     return std::unexpected(dir.string() + " is writable by other users");
-  // The account is looked up only for a group-writable directory, which this shell never makes itself.
+  // The account is looked up only for a group-writable directory, which this shell never makes.
   if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != primary_group())
     return std::unexpected(dir.string() + " is writable by a group other than the user's own");
   return own;

@@ -81,7 +81,8 @@ void expect_outcome(const Arrangement& a) {
   EXPECT_EQ(test_files::read_file(planted / kDeviceLockName), "999999\n");
   EXPECT_EQ(fs::last_write_time(planted / kDeviceLockName), lock_mtime);
   std::vector<fs::path> names;
-  for (const auto& entry : fs::directory_iterator(planted)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(planted))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names.size(), 2u) << "something was added to the directory";
 }
 
