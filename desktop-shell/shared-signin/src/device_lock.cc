@@ -32,6 +32,9 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 // kDeviceLockName views a string literal, which ends in a terminating zero.
 const char* const kLockName = kDeviceLockName.data();
 
+// The one line on standard error before the process ends when a holding's refresh cannot start.
+constexpr std::string_view kRefreshThreadFailure = "unable to start the device lock's refresh thread";
+
 std::int64_t ticks(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * kTicksPerSecond + t.tv_nsec / 100;
 }
@@ -160,8 +163,8 @@ struct DeviceLock::Holding {
 
   // Without the guard (another process kept the directory locked past the time-out) the file is
   // still removed when it is provably this holding's: left behind, it would make every shell
-  // wait for it to turn stale. No shell deletes a file that is fresh, as this one has been kept,
-  // so nobody replaces it between the check and the removal.
+  // wait for it to turn stale. No shell deletes a fresh file, and the refresh has kept this one
+  // fresh, so nobody replaces it between the check and the removal.
   void remove_own_file() {
     struct stat mine{}, now{};
     if (::fstat(file, &mine) != 0) return;

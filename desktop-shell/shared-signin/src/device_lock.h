@@ -24,10 +24,6 @@ inline constexpr std::chrono::milliseconds kLockPollInterval{40};
 // holder that is a few seconds late still looks alive to every shell.
 inline constexpr std::chrono::seconds kLockRefreshInterval{5};
 
-// The one line on standard error before the process ends when a holding's refresh cannot start.
-inline constexpr std::string_view kRefreshThreadFailure =
-    "unable to start the device lock's refresh thread";
-
 struct LockError {
   enum class Kind {
     Busy,  // the file existed, was not stale (or could not be deleted), and the time-out ran out
@@ -83,9 +79,9 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
 // Ends the refresh and deletes the lock file when `lock` still holds it and the file is still
 // the one it created, then marks it released. A holder that was kept from its refresh past the
 // stale age (a stopped process) may have had its file taken over by another process; that
-// process's file is left alone. The deletion waits for the directory's
-// advisory lock at most the acquisition's time-out, and without it still deletes the file when
-// the name leads to the one this holding created. A failure to delete is ignored.
+// process's file is left alone. The deletion waits for the directory's advisory lock at most the
+// acquisition's time-out, and without it still deletes the file when the name leads to the one
+// this holding created. A failure to delete is ignored.
 void release_device_lock(DeviceLock& lock);
 
 }  // namespace orvik::signin
