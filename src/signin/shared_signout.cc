@@ -1,11 +1,10 @@
 // The steps of the shared sign-out, in their order.
 #include "src/signin/shared_signout.h"
 
-#include <system_error>
-
 #include "desktop-shell/shared-signin/src/clock.h"
 #include "desktop-shell/shared-signin/src/device_lock.h"
 #include "desktop-shell/shared-signin/src/net/session_requests.h"
+#include "desktop-shell/shared-signin/src/own_dir.h"
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 #include "desktop-shell/shared-signin/src/vault.h"
 
@@ -36,8 +35,7 @@ std::expected<bool, SigninFailure> shared_signout(SigninContext& context,
   if (!store.remove()) return std::unexpected(SigninFailure::no_vault());
 
   // The record is gone before the stamp changes, so a shell that reacts to the stamp finds none.
-  std::error_code ignored;
-  std::filesystem::create_directories(context.signin_dir, ignored);
+  (void)signin::create_own_dir(context.signin_dir);
   const std::int64_t stamp = signin::next_signed_out_at(
       signin::now_ms(), signin::read_signed_out_at(context.signin_dir));
   signin::write_signed_out_at(context.signin_dir, stamp);

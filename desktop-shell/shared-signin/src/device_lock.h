@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
-
-#include <sys/types.h>
+#include <string_view>
 
 namespace orvik::signin {
 
@@ -20,18 +20,24 @@ inline constexpr std::string_view kDeviceLockName = "device.lock";
 inline constexpr std::chrono::seconds kStaleLockAge{20};
 // Pause between two attempts while another holder keeps the file.
 inline constexpr std::chrono::milliseconds kLockPollInterval{40};
+// How often a holder writes its file's last-write time again: a quarter of the stale age, so a
+// holder that is a few seconds late still looks alive to every shell.
+inline constexpr std::chrono::seconds kLockRefreshInterval{5};
 
 struct LockError {
   enum class Kind {
-    Busy,  // the file existed, was not stale, and the time-out ran out
-    Io,    // the directory or the file cannot be created for another reason
+    Busy,  // the file existed, was not stale (or could not be deleted), and the time-out ran out
+    Io,    // the directory or the file cannot be created for another reason, or the directory
+           // is not the user's own
   };
   Kind kind;
   std::string description;  // the system's description, for Io; never shown to a user
 };
 
-// A held lock. Releasing happens at release_device_lock or on destruction, whichever comes first;
-// the second does nothing. Move-only: exactly one value owns a holding.
+// A held lock. While it is held, its file's last-write time is written again every
+// kLockRefreshInterval, so it never looks stale to another shell, however long the holding
+// lasts. Releasing happens at release_device_lock or on destruction, whichever comes first, and
+// ends the refresh; the second does nothing. Move-only: exactly one value owns a holding.
 class DeviceLock {
  public:
   DeviceLock(DeviceLock&& other) noexcept;
@@ -41,42 +47,41 @@ class DeviceLock {
   ~DeviceLock();
 
   const std::filesystem::path& path() const { return path_; }
-  bool held() const { return held_; }
+  bool held() const { return holding_ != nullptr; }
 
  private:
   friend std::expected<DeviceLock, LockError> acquire_device_lock(
       const std::filesystem::path&, std::chrono::nanoseconds);
   friend void release_device_lock(DeviceLock&);
-  // Identity of the file this holding created: the release removes that file only.
-  struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    time_t mtime_sec = 0;
-    long mtime_nsec = 0;
-    bool known = false;
-  };
-  DeviceLock(std::filesystem::path path, FileIdentity identity)
-      : path_(std::move(path)), identity_(identity), held_(true) {}
+  // What a holding keeps until its release (device_lock.cc); its end is the release.
+  struct Holding;
+  DeviceLock(std::filesystem::path path, std::unique_ptr<Holding> holding);
 
   std::filesystem::path path_;
-  FileIdentity identity_;
-  bool held_ = false;
+  std::unique_ptr<Holding> holding_;
 };
 
 // Whether a lock file of this age, in 100-nanosecond units (the current time minus its last-write
 // time), is stale: strictly more than kStaleLockAge. A negative age (a time in the future) never is.
 bool is_stale_lock_age(std::int64_t age_100ns);
 
-// Creates `dir` (with its parents) and takes the lock in it, trying every kLockPollInterval until
-// `timeout` has passed. A stale file is deleted and the creation retried at once; when the stale
-// file cannot be deleted, the wait goes on like for a live holder, so it still ends at `timeout`.
-// A time-out of zero makes exactly one attempt (besides retries after deleting a stale file).
+// Creates `dir` (with its parents, create_own_dir) and takes the lock in it, trying every
+// kLockPollInterval until `timeout` has passed. A directory that is not the user's own
+// (open_own_dir) is Io, like one that cannot be created, and nothing in it is touched. A stale
+// file is deleted under a short advisory lock of the directory and the creation retried at once;
+// when the stale file cannot be deleted, the wait goes on like for a live holder, so it still
+// ends at `timeout`, and when another process keeps the directory locked until then the result is
+// Busy. A time-out of zero makes exactly one attempt (besides retries after deleting a stale
+// file). The holding keeps `timeout`: it also bounds the wait of its release.
 std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path& dir,
                                                          std::chrono::nanoseconds timeout);
 
-// Deletes the lock file when `lock` still holds it and the file is still the one it created,
-// then marks it released. A holder that outlived the stale age may have had its file taken over
-// by another process; that process's file is left alone. A failure to delete is ignored.
+// Ends the refresh and deletes the lock file when `lock` still holds it and the file is still
+// the one it created, then marks it released. A holder that was kept from its refresh past the
+// stale age (a stopped process) may have had its file taken over by another process; that
+// process's file is left alone. The deletion waits for the directory's advisory lock at most the
+// acquisition's time-out, and without it still deletes the file when the name leads to the one
+// this holding created. A failure to delete is ignored.
 void release_device_lock(DeviceLock& lock);
 
 }  // namespace orvik::signin

@@ -23,8 +23,8 @@ namespace {
 
 // Opens without following a final symbolic link and without blocking on a FIFO, then insists
 // on a regular file.
-int open_regular(const char* path, int flags) {
-  const int fd = ::open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+int open_regular(int dir_fd, const char* name, int flags) {
+  const int fd = ::openat(dir_fd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat info{};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -36,8 +36,8 @@ int open_regular(const char* path, int flags) {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const char* path) {
-  const int fd = open_regular(path, O_RDONLY);
+std::optional<std::string> read_whole_file(int dir_fd, const char* name) {
+  const int fd = open_regular(dir_fd, name, O_RDONLY);
   if (fd < 0) return std::nullopt;
   std::string text;
   char buffer[512];
@@ -55,10 +55,10 @@ std::optional<std::string> read_whole_file(const char* path) {
   return text;
 }
 
-bool replace_file_contents(const char* path, std::string_view data) {
+bool replace_file_contents(int dir_fd, const char* name, std::string_view data) {
   // O_TRUNC only after the check: opening without it and truncating afterwards leaves anything
   // that is not a regular file untouched.
-  const int fd = open_regular(path, O_WRONLY | O_CREAT);
+  const int fd = open_regular(dir_fd, name, O_WRONLY | O_CREAT);
   if (fd < 0) return false;
   const bool written = ::ftruncate(fd, 0) == 0 && write_all(fd, data);
   const bool closed = ::close(fd) == 0;

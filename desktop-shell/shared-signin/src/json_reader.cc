@@ -147,47 +147,66 @@ std::optional<JsonNumber> JsonReader::read_number() {
   return number;
 }
 
-bool JsonReader::skip_value(int depth) {
-  if (depth >= kMaxDepth) return false;
-  switch (peek()) {
-    case '"':
-      return read_string().has_value();
-    case 't':
-      return consume_literal("true");
-    case 'f':
-      return consume_literal("false");
-    case 'n':
-      return consume_literal("null");
-    case '[': {
-      ++pos_;
-      skip_white_space();
-      if (consume(']')) return true;
-      for (;;) {
-        skip_white_space();
-        if (!skip_value(depth + 1)) return false;
-        skip_white_space();
-        if (consume(']')) return true;
-        if (!consume(',')) return false;
-      }
-    }
-    case '{': {
-      ++pos_;
-      skip_white_space();
-      if (consume('}')) return true;
-      for (;;) {
-        skip_white_space();
+bool JsonReader::read_member_name() {
+  skip_white_space();
+  if (!read_string()) return false;
+  skip_white_space();
+  if (!consume(':')) return false;
+  skip_white_space();
+  return true;
+}
+
+bool JsonReader::skip_value() {
+  // The arrays ('[') and objects ('{') still open around the current value. They live on the
+  // heap, one byte a level, so a value nested as deep as its text allows takes no stack.
+  std::string open;
+  for (;;) {
+    switch (peek()) {
+      case '"':
         if (!read_string()) return false;
+        break;
+      case 't':
+        if (!consume_literal("true")) return false;
+        break;
+      case 'f':
+        if (!consume_literal("false")) return false;
+        break;
+      case 'n':
+        if (!consume_literal("null")) return false;
+        break;
+      case '[':
+        ++pos_;
         skip_white_space();
-        if (!consume(':')) return false;
+        if (consume(']')) break;
+        open += '[';
+        continue;  // on to the first element
+      case '{':
+        ++pos_;
         skip_white_space();
-        if (!skip_value(depth + 1)) return false;
-        skip_white_space();
-        if (consume('}')) return true;
-        if (!consume(',')) return false;
-      }
+        if (consume('}')) break;
+        open += '{';
+        if (!read_member_name()) return false;
+        continue;  // on to the first member's value
+      default:
+        if (!read_number()) return false;
+        break;
     }
-    default:
-      return read_number().has_value();
+    // A value has ended: close the containers it ends, then step to the next element or member.
+    for (;;) {
+      if (open.empty()) return true;
+      skip_white_space();
+      if (consume(open.back() == '[' ? ']' : '}')) {
+        open.pop_back();
+        continue;
+      }
+      if (!consume(',')) return false;
+      if (open.back() == '{') {
+        if (!read_member_name()) return false;
+      } else {
+        skip_white_space();
+      }
+      break;
+    }
   }
 }
 

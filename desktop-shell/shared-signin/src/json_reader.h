@@ -20,9 +20,6 @@ struct JsonNumber {
 
 class JsonReader {
  public:
-  // Nesting deeper than this is refused rather than followed, so no text can exhaust the stack.
-  static constexpr int kMaxDepth = 128;
-
   explicit JsonReader(std::string_view text) : text_(text) {}
 
   // Skips space, tab, line feed and carriage return: the only white space of JSON.
@@ -37,11 +34,13 @@ class JsonReader {
   // control character or an unknown escape fails).
   std::optional<std::string> read_string();
   std::optional<JsonNumber> read_number();
-  // Steps over one whole value of any type, checking that it is well formed.
-  bool skip_value() { return skip_value(0); }
+  // Steps over one whole value of any type and any depth, checking that it is well formed.
+  // Works without recursion, so no text can exhaust the stack.
+  bool skip_value();
 
  private:
-  bool skip_value(int depth);
+  // A member's name and the colon after it, with the white space around them.
+  bool read_member_name();
   bool consume_literal(std::string_view literal);
   std::optional<std::uint32_t> read_hex4();
 

@@ -5,10 +5,17 @@
 #include <string>
 
 #include "desktop-shell/shared-signin/src/file_io.h"
+#include "desktop-shell/shared-signin/src/own_dir.h"
 #include "desktop-shell/shared-signin/src/text.h"
 #include "platform/text/utf8.h"
 
 namespace orvik::signin {
+namespace {
+
+// kSignedOutAtName views a string literal, which ends in a terminating zero.
+const char* const kStampName = kSignedOutAtName.data();
+
+}  // namespace
 
 std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
   text = text::trim_white_space(text);
@@ -27,7 +34,9 @@ std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
 }
 
 std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
-  const auto text = read_whole_file((dir / kSignedOutAtName).c_str());
+  const auto own = open_own_dir(dir);
+  if (!own) return 0;
+  const auto text = read_whole_file(own->fd(), kStampName);
   if (!text || !text::is_valid_utf8(*text)) return 0;
   return parse_signed_out_at(*text).value_or(0);
 }
@@ -39,7 +48,9 @@ std::int64_t next_signed_out_at(std::int64_t now, std::int64_t stored) {
 }
 
 bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t stamp) {
-  return replace_file_contents((dir / kSignedOutAtName).c_str(), std::to_string(stamp) + "\n");
+  const auto own = open_own_dir(dir);
+  if (!own) return false;
+  return replace_file_contents(own->fd(), kStampName, std::to_string(stamp) + "\n");
 }
 
 }  // namespace orvik::signin

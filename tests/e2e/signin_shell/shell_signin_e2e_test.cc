@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "desktop-shell/shared-signin/src/device_lock.h"
 #include "desktop-shell/shared-signin/src/shared_record.h"
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 #include "tests/e2e/commands/command_pages.h"
@@ -316,6 +317,47 @@ TEST_F(ShellSignin, StartFails) {
     std::filesystem::remove(signin_dir() / "device.lock");
     ASSERT_TRUE(stub().set_listen_mode(ListenMode::Accept));
   }
+}
+
+TEST_F(ShellSignin, SlowHandoffIsNotTakenOver) {
+  // The start-up hand-off holds the lock across both exchanges. Each comes just inside the
+  // client's time-outs (its head after 7 s, its body after another 7 s), so the holding lasts
+  // about 28 s, well past the age at which a lock file counts as left by a holder that died.
+  const auto slow = [](StubReply reply) {
+    reply.delay = 7s;
+    reply.stall_after_bytes = 1;
+    reply.stall = 7s;
+    return reply;
+  };
+  const std::string renewed = "refresh-renewed-0123456789";
+  ASSERT_TRUE(stub().script("/api/auth/refresh", slow(refreshed("renewed-access", renewed))));
+  ASSERT_TRUE(stub().script("/api/sso/ticket",
+                            slow(StubReply::with_json(200, {{"ticket", "ticket-0123456789abc"}}))));
+  serve_panel(kReportLoad);
+  store_record("user-1", kToken);
+  auto shell = start_shell("a");
+  ASSERT_TRUE(shell) << shell.error();
+  // The lock is taken before the renewal goes out.
+  ASSERT_TRUE(stub().wait_for_request("/api/auth/refresh", 30s));
+  std::this_thread::sleep_for(signin::kStaleLockAge + 1s);
+
+  // A second process finds a live holder, and leaves the record to it.
+  const auto lock_file = signin_dir() / "device.lock";
+  ASSERT_TRUE(std::filesystem::exists(lock_file));
+  const auto age = std::filesystem::file_time_type::clock::now() -
+                   std::filesystem::last_write_time(lock_file);
+  EXPECT_LT(age, signin::kStaleLockAge);  // kept fresh by its holder
+  const auto signout = run(sandbox(), PROGRAM, {.args = {"--orvik-signout"}});
+  ASSERT_TRUE(signout) << signout.error();
+  EXPECT_EQ(signout->err, "shared sign-in: sign-out failed (busy)\n");
+  EXPECT_EQ(signout->status.code, 2);
+
+  EXPECT_TRUE(wait_for_line(*shell, kHandoffLine, 30s)) << shell->stderr_text();
+  EXPECT_TRUE(stub().wait_for_request("/api/sso/session", 10s));
+  const Json record = stored_record();
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["refresh_token"], renewed);
+  EXPECT_FALSE(std::filesystem::exists(lock_file));
 }
 
 TEST_F(ShellSignin, Codes) {

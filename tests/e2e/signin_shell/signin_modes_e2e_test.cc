@@ -1,7 +1,13 @@
 // The command-line sign-in modes of the real program, and eight processes minting and signing
 // out at once against the stub service and the real Secret Service.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +22,17 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view kToken = "refresh-stored-0123456789";
+
+// Far past the age at which a lock file counts as left by a holder that died.
+constexpr std::chrono::seconds kLongAgo{60};
+
+// Sets the file's last-write time `age` into the past, in whole seconds; returns that time.
+std::time_t backdate(const std::filesystem::path& path, std::chrono::seconds age) {
+  const std::time_t written = ::time(nullptr) - age.count();
+  const timespec times[2] = {{.tv_sec = written, .tv_nsec = 0}, {.tv_sec = written, .tv_nsec = 0}};
+  EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  return written;
+}
 
 class SigninFlags : public ShellSigninTest {
  protected:
@@ -102,6 +119,83 @@ TEST_F(SigninFlags, SignoutBusy) {
   // The state mode takes no lock.
   const RunResult state = flag_run({"--orvik-signin-state"});
   EXPECT_EQ(state.out, "shared sign-in: signed in\n");
+}
+
+TEST_F(SigninFlags, SignoutWhileAnotherProcessLocksTheFolder) {
+  // Another process keeps an advisory lock on the sign-in directory for 40 s. A sign-out needs
+  // that lock only to delete a stale lock file and to release; it waits for it no longer than
+  // its own time-out and never leaves its lock file behind.
+  struct Case {
+    std::string name;
+    bool stale_file;
+    int status;
+    std::string out, err;
+  };
+  const std::vector<Case> cases = {
+      {"no lock file", false, 0, "shared sign-in: signed out (record removed)\n", ""},
+      {"a stale lock file", true, 2, "", "shared sign-in: sign-out failed (busy)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_record("user-1", kToken);
+    std::filesystem::create_directories(signin_dir());
+    if (c.stale_file) {
+      take_lock();
+      backdate(signin_dir() / "device.lock", kLongAgo);
+    }
+    auto holder = start("flock", {.args = {signin_dir().string(), "sh", "-c",
+                                           "echo locked; exec sleep 40"}});
+    ASSERT_TRUE(holder) << holder.error();
+    ASSERT_TRUE(holder->wait_for_output(Stream::Stdout, "locked\n", 10s)) << holder->stderr_text();
+
+    const RunResult r = flag_run({"--orvik-signout"});
+    EXPECT_TRUE(holder->running()) << "the sign-out waited for the other process";
+    EXPECT_EQ(r.status.code, c.status) << to_string(r.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(stored_text().has_value(), c.status != 0);
+    // A stale file is not the sign-out's to delete without the directory's lock.
+    EXPECT_EQ(std::filesystem::exists(signin_dir() / "device.lock"), c.stale_file);
+    holder->kill();
+    std::filesystem::remove(signin_dir() / "device.lock");
+  }
+}
+
+TEST_F(SigninFlags, SignoutInAFolderOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
+  // Without a runtime folder the sign-in directory lies in the shared temporary folder. Another
+  // user made it first, open to everyone, with a lock file of theirs long stale and a stamp.
+  sandbox().unset_env("XDG_RUNTIME_DIR");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const auto dir = signin_dir();
+  ASSERT_EQ(dir.parent_path(), sandbox().temp_dir());
+  std::filesystem::create_directory(dir);
+  std::ofstream(dir / "device.lock") << "4321\n";
+  std::ofstream(dir / "signed-out-at") << "99999999999999\n";
+  const std::time_t written = backdate(dir / "device.lock", kLongAgo);
+  for (const auto& path : {dir / "device.lock", dir / "signed-out-at", dir})
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  store_record("user-1", kToken);
+
+  const RunResult r = flag_run({"--orvik-signout"});
+  EXPECT_EQ(r.status.code, 2) << to_string(r.status);
+  EXPECT_EQ(r.err, "shared sign-in: sign-out failed (busy)\n");
+  EXPECT_TRUE(stored_text().has_value());
+  EXPECT_TRUE(stub().requests("/api/auth/logout")->empty());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"device.lock", "signed-out-at"}));
+  struct stat lock{};
+  ASSERT_EQ(::stat((dir / "device.lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_uid, 65534u);
+  EXPECT_EQ(lock.st_mtim.tv_sec, written);
+  std::ifstream lock_text(dir / "device.lock");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lock_text), {}), "4321\n");
+  std::ifstream stamp_text(dir / "signed-out-at");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stamp_text), {}), "99999999999999\n");
 }
 
 class SigninNoVault : public ShellSigninTest {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,12 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/unit/common/temp_dir.h"
+#include "tests/unit/signin/planted_files.h"
 
 extern char** environ;
 
@@ -26,28 +32,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Gives the file a last-write time `offset` away from now (negative: in the past).
-void set_mtime(const std::filesystem::path& path, std::chrono::milliseconds offset) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const auto ns = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + offset;
-  timespec t{};
-  t.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(ns).count();
-  t.tv_nsec = (ns - std::chrono::seconds(t.tv_sec)).count();
-  const std::array<timespec, 2> times = {t, t};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times.data(), 0), 0);
-}
-
-void make_lock_file(const std::filesystem::path& dir, std::chrono::milliseconds age_offset) {
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / kDeviceLockName) << "999999\n";
-  set_mtime(dir / kDeviceLockName, age_offset);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::make_lock_file;
+using test_files::read_file;
+using test_files::set_mtime;
 
 TEST(DeviceLock, HoldsTheFileWithThePidLineAndReleasesItOnce) {
   test::TempDir tmp;
@@ -156,6 +143,123 @@ TEST(DeviceLock, UncreatableDirectoryIsIoAtOnce) {
     EXPECT_FALSE(lock.error().description.empty());
     EXPECT_LT(Clock::now() - start, 500ms);
   }
+}
+
+// Holds the advisory lock of the directory through a descriptor of its own, as another process
+// would, until the value is dropped or `at_most` has passed: a wait without a bound then ends in
+// a failed expectation rather than a hang.
+class DirectoryHeldElsewhere {
+ public:
+  DirectoryHeldElsewhere(const std::filesystem::path& dir, std::chrono::seconds at_most)
+      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    holding_ = std::jthread([this, at_most](std::stop_token stop) {
+      std::mutex m;
+      std::condition_variable_any until_dropped;
+      std::unique_lock lock(m);
+      until_dropped.wait_for(lock, stop, at_most, [] { return false; });
+      held_ = false;
+      ::flock(fd_, LOCK_UN);
+    });
+  }
+  ~DirectoryHeldElsewhere() {
+    holding_ = {};
+    ::close(fd_);
+  }
+  bool still_held() const { return held_; }
+
+ private:
+  int fd_;
+  std::atomic<bool> held_{true};
+  std::jthread holding_;
+};
+
+TEST(DeviceLock, DirectoryLockedElsewhereBoundsEveryWait) {
+  test::TempDir tmp;
+  const auto file = tmp.path() / kDeviceLockName;
+  {
+    // Deleting a stale file needs the directory: Busy once the time-out has passed.
+    make_lock_file(tmp.path(), -60s);
+    DirectoryHeldElsewhere other(tmp.path(), 10s);
+    auto lock = acquire_device_lock(tmp.path(), 250ms);
+    ASSERT_FALSE(lock.has_value());
+    EXPECT_EQ(lock.error().kind, LockError::Kind::Busy);
+    EXPECT_TRUE(other.still_held());
+    EXPECT_EQ(read_file(file), "999999\n");  // not ours to delete unguarded
+    std::filesystem::remove(file);
+  }
+  // Creating the file needs no directory lock. The release waits for it at most the time-out,
+  // then still deletes its own file, and never one that another holder put in its place.
+  for (const bool replaced : {false, true}) {
+    auto lock = acquire_device_lock(tmp.path(), 250ms);
+    ASSERT_TRUE(lock.has_value());
+    DirectoryHeldElsewhere other(tmp.path(), 10s);
+    if (replaced) {
+      std::filesystem::remove(file);
+      std::ofstream(file) << "424242\n";
+    }
+    release_device_lock(*lock);
+    EXPECT_TRUE(other.still_held()) << replaced;
+    EXPECT_EQ(std::filesystem::exists(file), replaced);
+    std::filesystem::remove(file);
+  }
+}
+
+// Whether the file's last-write time makes it stale to every shell.
+bool looks_stale(const std::filesystem::path& path) {
+  using FileClock = std::filesystem::file_time_type::clock;
+  return FileClock::now() - std::filesystem::last_write_time(path) > kStaleLockAge;
+}
+
+// A dead holder's lock file, created the way the next holding in this process would create it
+// (a fresh descriptor of the directory, then create-new in it), so it takes the descriptors that
+// a holding released just before had. Open while the test looks, written long ago.
+class DeadHoldersFile {
+ public:
+  explicit DeadHoldersFile(const std::filesystem::path& dir)
+      : dir_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        file_(::openat(dir_, kDeviceLockName.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       0644)) {
+    EXPECT_GE(file_, 0);
+    set_mtime(dir / kDeviceLockName, -60s);
+  }
+  ~DeadHoldersFile() {
+    ::close(file_);
+    ::close(dir_);
+  }
+
+ private:
+  int dir_;
+  int file_;
+};
+
+TEST(DeviceLock, HolderKeepsItsFileFreshUntilReleasedOrDropped) {
+  test::TempDir tmp;
+  const auto held_dir = tmp.path() / "held";
+  auto held = acquire_device_lock(held_dir, 0s);
+  ASSERT_TRUE(held.has_value());
+  // As if the holding had begun long ago: only a refresh makes the file fresh again.
+  set_mtime(held->path(), -60s);
+
+  // A refresh that outlived its holding would land on the file planted after it.
+  const auto released_dir = tmp.path() / "released";
+  auto released = acquire_device_lock(released_dir, 0s);
+  ASSERT_TRUE(released.has_value());
+  const auto start = Clock::now();
+  release_device_lock(*released);
+  EXPECT_LT(Clock::now() - start, kLockRefreshInterval);  // the refresh is stopped, not waited out
+  const DeadHoldersFile after_release(released_dir);
+  const auto dropped_dir = tmp.path() / "dropped";
+  ASSERT_TRUE(acquire_device_lock(dropped_dir, 0s).has_value());
+  const DeadHoldersFile after_drop(dropped_dir);
+
+  std::this_thread::sleep_for(kLockRefreshInterval + 1500ms);
+  EXPECT_FALSE(looks_stale(held->path()));
+  auto other = acquire_device_lock(held_dir, 0s);
+  ASSERT_FALSE(other.has_value());
+  EXPECT_EQ(other.error().kind, LockError::Kind::Busy);
+  EXPECT_TRUE(looks_stale(released_dir / kDeviceLockName));
+  EXPECT_TRUE(looks_stale(dropped_dir / kDeviceLockName));
 }
 
 // Runs the contender program and returns its pid.

@@ -145,7 +145,7 @@ TEST(SharedRecord, ParsesStoredTextsByTheRules) {
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + ",}", false},
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"x":)" + std::string(500, '[') +
                std::string(500, ']') + "}",
-           false},
+           true},
   };
   for (const auto& c : kCases) {
     const auto record = parse_shared_record(c.text);
@@ -154,6 +154,43 @@ TEST(SharedRecord, ParsesStoredTextsByTheRules) {
     EXPECT_EQ(record->v, 1);
     EXPECT_EQ(record->user_id, c.user_id);
     EXPECT_EQ(record->updated_at, c.updated_at) << c.text;
+  }
+}
+
+TEST(SharedRecord, SkipsUnknownMembersOfAnyDepth) {
+  // Each value stands for an unknown member between two known ones, so a skip that stops too
+  // early or too late also loses the fields around it.
+  struct Case {
+    std::string value;
+    bool ok;
+  };
+  constexpr std::size_t kDeep = 200'000;  // far past any stack a recursive skip could use
+  std::string objects;
+  for (std::size_t i = 0; i < kDeep; ++i) objects += R"({"k":)";
+  objects += "0";
+  for (std::size_t i = 0; i < kDeep; ++i) objects += "}";
+  const std::array kCases = {
+      Case{std::string(kDeep, '[') + std::string(kDeep, ']'), true},
+      Case{objects, true},
+      Case{R"([ [ ] , [ { } ] , { "k" : [ 1 , "]" , "}" ] } , -2.5e3 ])", true},
+      Case{std::string(kDeep, '[') + std::string(kDeep - 1, ']'), false},
+      Case{std::string(kDeep, '[') + std::string(kDeep + 1, ']'), false},
+      Case{"[{]}", false},
+      Case{"[1,]", false},
+      Case{"[1 2]", false},
+      Case{R"({"k":1,})", false},
+      Case{R"({"k"})", false},
+      Case{"{1:2}", false},
+      Case{R"({"k":[tru]})", false},
+  };
+  for (const auto& [value, ok] : kCases) {
+    const std::string text = R"({"v":1,"user_id":"ab","x":)" + value +
+                             R"(,"refresh_token":")" + kToken16 + R"(","updated_at":9})";
+    const auto record = parse_shared_record(text);
+    ASSERT_EQ(record.has_value(), ok) << value.substr(0, 40);
+    if (record) {
+      EXPECT_EQ(record->updated_at, 9);
+    }
   }
 }
 
