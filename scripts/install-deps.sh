@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need and that are missing.
-# Quick when nothing is missing: it only asks dpkg. Usage: install-deps.sh [build|test]...
+# Installs the Debian packages that the build, the program at run time and the tests need and
+# that are missing.
+# Quick when nothing is missing: it only asks dpkg. Usage: install-deps.sh [build|run|test]...
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lists=("$@")
-[ ${#lists[@]} -gt 0 ] || lists=(build test)
+[ ${#lists[@]} -gt 0 ] || lists=(build run test)
 
 wanted=()
 for list in "${lists[@]}"; do

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ORVIK_BUILD_DIR:-$root/build}
 seconds=${ORVIK_RUN_SECONDS:-8}
 
-"$root/scripts/install-deps.sh" build test
+"$root/scripts/install-deps.sh" build run test
 cmake -S "$root" -B "$build" -G Ninja >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target orvik-starlingkeep
 program=$build/src/main/orvik-starlingkeep

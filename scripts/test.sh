@@ -13,7 +13,7 @@ asan_build=${ORVIK_ASAN_BUILD_DIR:-$root/build-asan}
 results=$build/test-results
 passed=0 failed=0 skipped=0
 
-scripts/install-deps.sh build test || { echo "0 passed, 1 failed"; exit 1; }
+scripts/install-deps.sh build run test || { echo "0 passed, 1 failed"; exit 1; }
 
 note() { printf '\n== %s\n' "$*"; }
 count_junit() {  # adds the counts of one CTest JUnit file
