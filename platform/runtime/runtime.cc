@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <chrono>
@@ -20,6 +21,19 @@ namespace orvik::runtime {
 
 namespace {
 constexpr auto kBlockingKeepAlive = std::chrono::seconds(10);
+// How long a task worker stays awake after a task, watching for the next one. Page calls come
+// in runs, each answered before the page sends the next; a worker that sleeps between them has
+// to be woken for every one, which costs each call a thread wake-up. Longer than a page round
+// trip, and only one worker at a time.
+constexpr auto kTaskSpin = std::chrono::microseconds(250);
+
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 thread_local const void* current_task_pool = nullptr;
 
 // A task or blocking work that throws would end the process from its worker thread. Callers
@@ -47,6 +61,9 @@ struct Runtime::Impl {
   std::condition_variable task_ready;
   std::condition_variable blocking_ready;
   std::deque<std::function<void()>> tasks;
+  std::atomic<std::size_t> queued{0};  // tasks.size(), readable without the lock
+  std::atomic<bool> spinning{false};   // a task worker is watching `queued`
+  std::atomic<bool> stop_requested{false};
   std::deque<BlockingItem> blocking;
   std::vector<std::thread> task_threads;
   std::size_t idle_blocking = 0;
@@ -57,6 +74,7 @@ struct Runtime::Impl {
   void task_loop() {
     current_task_pool = this;
     for (;;) {
+      watch_for_task();
       std::function<void()> task;
       {
         std::unique_lock lock(mutex);
@@ -64,20 +82,37 @@ struct Runtime::Impl {
         if (stopping) return;  // queued tasks are dropped by shutdown()
         task = std::move(tasks.front());
         tasks.pop_front();
+        queued.store(tasks.size());
       }
       run_guarded(task);
       task = nullptr;
     }
   }
 
+  // One worker at a time watches for the next task for a moment before it sleeps. A task
+  // pushed while it watches needs no wake-up: the watcher takes the lock and finds it (it
+  // stops watching before it looks under the lock, and push_task looks at `spinning` after
+  // queueing under the lock).
+  void watch_for_task() {
+    bool idle = false;
+    if (!spinning.compare_exchange_strong(idle, true)) return;
+    const auto until = std::chrono::steady_clock::now() + kTaskSpin;
+    while (queued.load() == 0 && !stop_requested.load() && std::chrono::steady_clock::now() < until)
+      cpu_relax();
+    spinning.store(false);
+  }
+
   // Queues a task; false (task untouched) once stopping.
   bool push_task(std::function<void()>& task) {
+    std::size_t waiting = 0;
     {
       std::lock_guard lock(mutex);
       if (stopping) return false;
       tasks.push_back(std::move(task));
+      waiting = tasks.size();
+      queued.store(waiting);
     }
-    task_ready.notify_one();
+    if (!spinning.load() || waiting > 1) task_ready.notify_one();
     return true;
   }
 
@@ -158,7 +193,9 @@ void Runtime::shutdown() {
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopping = true;
+    impl_->stop_requested.store(true);
     tasks.swap(impl_->tasks);
+    impl_->queued.store(0);
     blocking.swap(impl_->blocking);
     threads.swap(impl_->task_threads);
   }

@@ -15,4 +15,9 @@ namespace orvik::desktop {
 // outside the alphabet fails the whole chunk. Trailing bits short of a byte are dropped.
 std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view data);
 
+// The same into `out`, whose storage is kept for the next chunk (no allocation of megabytes,
+// nor their first touch, on every call); false when the chunk fails (`out` then holds nothing
+// of use).
+bool decode_base64_into(std::string_view data, std::vector<std::uint8_t>& out);
+
 }  // namespace orvik::desktop

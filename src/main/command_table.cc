@@ -105,7 +105,7 @@ CommandResult run_update_chunk(Invoke& call) {
   if (!app) return std::unexpected(app.error());
   const auto slot = update_slot(call, c);
   if (!slot) return std::unexpected(slot.error());
-  const auto data = shell::args::required_text(call.payload, c, "data");
+  const auto data = shell::args::required_text_view(call.payload, c, "data");  // megabytes
   if (!data) return std::unexpected(data.error());
   return orvik_update_chunk(**app, **slot, *data);
 }

@@ -36,15 +36,17 @@ shell::CommandResult orvik_update_begin(UpdateSlot& slot, std::string_view filen
 }
 
 shell::CommandResult orvik_update_chunk(shell::App& app, UpdateSlot& slot, std::string_view data) {
-  const auto bytes = decode_base64(data);
-  if (!bytes) return std::unexpected(std::string(kBadBase64));
+  // Kept from chunk to chunk: a download is megabytes in a row of chunks of the same size.
+  thread_local std::vector<std::uint8_t> decoded;
+  if (!decode_base64_into(data, decoded)) return std::unexpected(std::string(kBadBase64));
+
   UpdateProgress progress;
   {
     std::lock_guard lock(slot.mutex);
     if (!slot.path) return std::unexpected(std::string(kNoDownloadInProgress));
-    if (auto appended = append_to_file(*slot.path, *bytes); !appended)
+    if (auto appended = append_to_file(*slot.path, decoded); !appended)
       return std::unexpected(appended.error());
-    slot.received += bytes->size();
+    slot.received += decoded.size();
     progress.received = slot.received;
     progress.total = slot.total;
   }

@@ -109,13 +109,21 @@ std::expected<const Json*, std::string> member(const Payload& p, std::string_vie
 
 }  // namespace
 
-std::expected<std::string, std::string> required_text(const Payload& p, std::string_view command,
-                                                      std::string_view key) {
+std::expected<std::string_view, std::string> required_text_view(const Payload& p,
+                                                                std::string_view command,
+                                                                std::string_view key) {
   auto m = member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
   if (*m == nullptr) return std::unexpected(missing(command, key));
   if (!(*m)->is_string()) return std::unexpected(type_mismatch(command, key, **m, kExpectedString));
-  return (*m)->get<std::string>();
+  return std::string_view((*m)->get_ref<const std::string&>());
+}
+
+std::expected<std::string, std::string> required_text(const Payload& p, std::string_view command,
+                                                      std::string_view key) {
+  auto text = required_text_view(p, command, key);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::string(*text);
 }
 
 std::expected<std::optional<std::string>, std::string> optional_text(const Payload& p,

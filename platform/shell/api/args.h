@@ -18,6 +18,10 @@ namespace orvik::shell::args {
 // where the detail is the missing-key text, the bytes-payload text or an "invalid type: ..." text.
 std::expected<std::string, std::string> required_text(const Payload& p, std::string_view command,
                                                       std::string_view key);
+// The same without a copy: a view into the arguments, valid while they are.
+std::expected<std::string_view, std::string> required_text_view(const Payload& p,
+                                                                std::string_view command,
+                                                                std::string_view key);
 std::expected<std::optional<std::string>, std::string> optional_text(const Payload& p,
                                                                      std::string_view command,
                                                                      std::string_view key);

@@ -12,7 +12,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -35,13 +39,15 @@ constexpr std::string_view kScriptHead = R"JS((function () {
 
 constexpr std::string_view kScriptTail = R"JS(","doc":' + stringify(str(location.href)) + ',"cmd":';
   var P = Promise, then = P.prototype.then, AB = ArrayBuffer, U8 = Uint8Array, isView = AB.isView;
-  var chars = String.fromCharCode;
+  var chars = String.fromCharCode, keys = Object.keys, describe = Object.getOwnPropertyDescriptor;
+  var isArray = Array.isArray;
   var freeze = Object.freeze, define = Object.defineProperty;
   var dropped = 'the command ended without an answer';
   var listeners = new Map();
   var nextId = 1;
   function failed(reject, e) { reject(str(e && e.message ? e.message : e)); }
   function settle(resolve, reject, reply) {
+    if (reply === null || typeof reply === 'boolean' || typeof reply === 'number') { resolve(reply); return; }
     var r = null;
     if (typeof reply === 'string') { try { r = parse(reply); } catch (e) { r = null; } }
     if (r !== null && typeof r === 'object' && r.ok === true) resolve(r.value);
@@ -55,14 +61,46 @@ constexpr std::string_view kScriptTail = R"JS(","doc":' + stringify(str(location
     for (var i = 0; i < bytes.length; i += 0x8000) s += apply(chars, null, bytes.subarray(i, i + 0x8000));
     return s;
   }
-  // The message is text built by concatenation, or an object literal around the bytes: nothing
-  // that holds the key is ever handed to code a page could have replaced (a setter on
-  // Object.prototype, a toJSON, a getter).
+  // Strings at least this long among the arguments' members travel beside the text.
+  var SIDE = 0x10000;
+  function hasLongMember(args) {
+    if (args === null || typeof args !== 'object' || isArray(args)) return false;
+    // Descriptors, so that no getter of the page runs twice.
+    var names = keys(args);
+    for (var i = 0; i < names.length; i++) {
+      var d = describe(args, names[i]);
+      if (d && typeof d.value === 'string' && d.value.length >= SIDE) return true;
+    }
+    return false;
+  }
+  // The arguments' JSON without their long top-level strings, which go into `side` and their
+  // members' names into `names`: as JSON.stringify writes the arguments, toJSON included.
+  function withoutLongMembers(args, side, names) {
+    var root, started = false;
+    return stringify(args, function (name, value) {
+      if (!started) { started = true; root = value; return value; }
+      if (this === root && !isArray(root) && typeof value === 'string' && value.length >= SIDE) {
+        names[names.length] = name;
+        side[side.length] = value;
+        return undefined;
+      }
+      return value;
+    });
+  }
+  // The message is text built by concatenation, or an object literal around the bytes or the
+  // long strings: nothing that holds the key is ever handed to code a page could have replaced
+  // (a setter on Object.prototype, a toJSON, a getter).
   function send(cmd, args) {
     var name = stringify(str(cmd));
     if (args instanceof AB) return post({ m: head + name + '}', b: latin1(new U8(args)) });
     if (isView(args)) {
       return post({ m: head + name + '}', b: latin1(new U8(args.buffer, args.byteOffset, args.byteLength)) });
+    }
+    if (hasLongMember(args)) {
+      var side = [], names = [];
+      var text = withoutLongMembers(args, side, names);
+      if (names.length === 0) return post(head + name + ',"payload":' + (text === undefined ? 'null' : text) + '}');
+      return post({ m: head + name + ',"payload":' + text + ',"side":' + stringify(names) + '}', s: side });
     }
     var payload = args === undefined ? '{}' : stringify(args);
     return post(head + name + ',"payload":' + (payload === undefined ? 'null' : payload) + '}');
@@ -159,6 +197,25 @@ simdjson::dom::parser& thread_parser() {
   return *parser;
 }
 
+// simdjson reads a little past the end of its input, so a message is copied into a buffer of
+// this thread's, kept between messages (a run of megabyte chunks then costs no allocation, nor
+// the first touch of fresh memory), with that room after it.
+struct PaddedCopy {
+  const char* data;
+  std::size_t size;
+};
+
+PaddedCopy padded_copy(std::string_view text) {
+  thread_local std::vector<char> buffer;
+  const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+  if (buffer.size() < needed || buffer.size() > std::max(needed, kKeptParserCapacity)) {
+    buffer = std::vector<char>(needed);
+  }
+  std::memcpy(buffer.data(), text.data(), text.size());
+  std::memset(buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  return {buffer.data(), text.size()};
+}
+
 // The parse tree as the JSON reader's value, with the reader's own number kinds: an integer
 // that is not negative is unsigned. Depth is bounded by the parser's nesting limit.
 Json to_json(element e) {
@@ -217,8 +274,48 @@ constexpr std::string_view kKeyLead = R"({"key":")";
 
 }  // namespace
 
+namespace {
+
+// The members of a call's text, in the order the interface script writes them: "key", "doc",
+// "cmd", then "payload" (not when bytes travel beside it), then "side" (only when long strings
+// do).
+std::size_t member_count(MessageShape shape) {
+  switch (shape) {
+    case MessageShape::bytes: return 3;
+    case MessageShape::text: return 4;
+    case MessageShape::side_strings: return 5;
+  }
+  return 0;
+}
+
+std::unexpected<std::string> malformed() { return std::unexpected(std::string(kMalformedMessageText)); }
+
+// The general reader's value of a whole call, for the rare texts the fast reader leaves to it;
+// its objects keep no order, so only the set of members is checked.
+std::expected<IpcMessage, std::string> from_general(const Json& m, MessageShape shape) {
+  if (!m.is_object() || m.size() != member_count(shape)) return malformed();
+  const auto doc = m.find("doc"), cmd = m.find("cmd");
+  if (doc == m.end() || !doc->is_string() || cmd == m.end() || !cmd->is_string()) return malformed();
+  IpcMessage out{cmd->get<std::string>(), doc->get<std::string>(), Json::object(), {}};
+  if (shape == MessageShape::bytes) return out;
+  const auto payload = m.find("payload");
+  if (payload == m.end()) return malformed();
+  out.payload = *payload;
+  if (shape == MessageShape::side_strings) {
+    const auto side = m.find("side");
+    if (side == m.end() || !side->is_array()) return malformed();
+    for (const Json& name : *side) {
+      if (!name.is_string()) return malformed();
+      out.side_names.push_back(name.get<std::string>());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
-                                                        std::string_view key, bool with_bytes) {
+                                                        std::string_view key, MessageShape shape) {
   // The key is looked for where the interface script writes it, before anything is parsed, so
   // that a message from elsewhere costs nothing more.
   if (!text.starts_with(kKeyLead) || text.size() < kKeyLead.size() + key.size() + 1 ||
@@ -227,51 +324,50 @@ std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
     return std::unexpected(std::string(kForeignMessageText));
   }
   element root;
-  const auto error = thread_parser().parse(text.data(), text.size()).get(root);
+  const PaddedCopy padded = padded_copy(text);
+  const auto error = thread_parser().parse(padded.data, padded.size, false).get(root);
   if (error == simdjson::NUMBER_ERROR) {
     // Rare: the general reader decides, and the members are read from its value.
     auto value = parse_general(text, 1);
     if (!value) return std::unexpected(std::move(value.error()));
-    const Json& m = *value;
-    const auto doc = m.find("doc"), cmd = m.find("cmd"), payload = m.find("payload");
-    if (!m.is_object() || doc == m.end() || !doc->is_string() || cmd == m.end() ||
-        !cmd->is_string() || with_bytes == (payload != m.end()) || m.size() != (with_bytes ? 3u : 4u)) {
-      return std::unexpected(std::string(kMalformedMessageText));
-    }
-    return IpcMessage{cmd->get<std::string>(), doc->get<std::string>(),
-                      with_bytes ? Json::object() : *payload};
+    return from_general(*value, shape);
   }
   if (error) return std::unexpected(failure_text(error));
-  if (root.type() != element_type::OBJECT) return std::unexpected(std::string(kMalformedMessageText));
+  if (root.type() != element_type::OBJECT) return malformed();
 
   // Exactly the members the interface script writes, in its order.
   IpcMessage out;
   out.payload = Json::object();
   std::size_t index = 0;
-  bool complete = with_bytes;
   for (auto field : simdjson::dom::object(root)) {
+    if (index >= member_count(shape)) return malformed();
     switch (index++) {
       case 0:
-        if (!field_is("key", field)) return std::unexpected(std::string(kMalformedMessageText));
+        if (!field_is("key", field)) return malformed();
         break;
       case 1:
-        if (!field_is("doc", field)) return std::unexpected(std::string(kMalformedMessageText));
+        if (!field_is("doc", field)) return malformed();
         out.document = std::string(std::string_view(field.value));
         break;
       case 2:
-        if (!field_is("cmd", field)) return std::unexpected(std::string(kMalformedMessageText));
+        if (!field_is("cmd", field)) return malformed();
         out.command = std::string(std::string_view(field.value));
         break;
       case 3:
-        if (with_bytes || field.key != "payload")
-          return std::unexpected(std::string(kMalformedMessageText));
+        if (field.key != "payload") return malformed();
         out.payload = to_json(field.value);
-        complete = true;
         break;
-      default: return std::unexpected(std::string(kMalformedMessageText));
+      case 4: {
+        if (field.key != "side" || field.value.type() != element_type::ARRAY) return malformed();
+        for (element name : simdjson::dom::array(field.value)) {
+          if (name.type() != element_type::STRING) return malformed();
+          out.side_names.emplace_back(std::string_view(name));
+        }
+        break;
+      }
     }
   }
-  if (index < 3 || !complete) return std::unexpected(std::string(kMalformedMessageText));
+  if (index != member_count(shape)) return malformed();
   return out;
 }
 
@@ -302,6 +398,28 @@ std::string reply_envelope(const CommandResult& result) {
   text += result ? dump_json(*result) : dump_json(Json(result.error()));
   text += '}';
   return text;
+}
+
+Reply make_reply(const CommandResult& result) {
+  Reply reply;
+  if (result) {
+    if (result->is_null()) return reply;
+    if (result->is_boolean()) {
+      reply.kind = Reply::Kind::boolean;
+      reply.boolean = result->get<bool>();
+      return reply;
+    }
+    // As JSON.parse would read the number's text; NaN and infinities, which JSON has no text
+    // for, go as the envelope (where they read as null).
+    if (result->is_number() && std::isfinite(result->get<double>())) {
+      reply.kind = Reply::Kind::number;
+      reply.number = result->get<double>();
+      return reply;
+    }
+  }
+  reply.kind = Reply::Kind::envelope;
+  reply.envelope = reply_envelope(result);
+  return reply;
 }
 
 std::string event_delivery_script_text(std::string_view event, std::string_view payload_json) {

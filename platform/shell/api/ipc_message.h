@@ -5,8 +5,11 @@
 // A call is one JSON text the interface script builds by concatenation:
 //   {"key":"<key>","doc":"<address of the sending document>","cmd":"<command>","payload":<args>}
 // A call with bytes instead of arguments is an object {m: <the same text without "payload">,
-// b: <the bytes as a string of one character, U+0000 to U+00FF, per byte>}. The reply is the JSON text of an envelope, {"ok":true,"value":...} or
-// {"ok":false,"error":"..."}, which the script parses, so a rejection arrives as a plain string.
+// b: <the bytes as a string of one character, U+0000 to U+00FF, per byte>}. A call whose
+// arguments hold long strings at their top level (update chunks are megabytes of text) is an
+// object {m: <the text without them, then "side": their members' names>, s: [the strings]}:
+// written into JSON they would be scanned and copied over again in the page and in the shell.
+// The reply is a null, a boolean, a number or the JSON text of an envelope (make_reply).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell/api/invoke.h"
 
@@ -45,15 +49,22 @@ struct IpcMessage {
   std::string command;
   std::string document;  // the address the sending document's interface started at
   Payload payload;       // the arguments; an empty object for a message with bytes (see below)
+  // For a call whose long strings travel beside its text: the members of the arguments they
+  // belong to, in the order of the strings.
+  std::vector<std::string> side_names;
 };
 
+// What travels beside a call's text: nothing, its bytes (the text then has no "payload"), or
+// the long strings among the members of its arguments (the text then ends with "side", the
+// names of those members, which its "payload" leaves out).
+enum class MessageShape { text, bytes, side_strings };
+
 // Reads one call text. Without this process's key it gives kForeignMessageText; with the key
-// but not a call as the interface script writes it, kMalformedMessageText (or kTooDeepText).
-// `with_bytes`: the text is the head of a call whose bytes travel beside it, and must have no
-// "payload" member; the caller puts the bytes in.
+// but not a call as the interface script writes it for `shape`, kMalformedMessageText (or
+// kTooDeepText). The caller puts in what travelled beside the text.
 std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
                                                         std::string_view key,
-                                                        bool with_bytes = false);
+                                                        MessageShape shape = MessageShape::text);
 
 // The bytes of a call from their string as the channel delivers it, in UTF-8; nothing when a
 // character is beyond U+00FF or the text is not UTF-8.
@@ -61,6 +72,18 @@ std::optional<Bytes> bytes_from_latin1_text(std::string_view utf8);
 
 // {"ok":true,"value":...} or {"ok":false,"error":"..."}.
 std::string reply_envelope(const CommandResult& result);
+
+// How a result goes back to the page. Most answers are null, a boolean or a number: those go
+// as themselves, which costs the channel no more than no value at all. Anything else, and
+// every rejection, goes as the envelope's text, which the script parses.
+struct Reply {
+  enum class Kind { null, boolean, number, envelope };
+  Kind kind = Kind::null;
+  bool boolean = false;
+  double number = 0;
+  std::string envelope;
+};
+Reply make_reply(const CommandResult& result);
 
 // Runs the listeners of `event` in a page; the payload as a value or as JSON text already
 // written (to keep an order of keys).

@@ -1,8 +1,10 @@
 // The web view: scripts, bridge messages, navigation and its outcome.
 #include "platform/shell/gtk/gtk_webview.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "platform/shell/api/bridge.h"
@@ -33,10 +35,16 @@ void add_main_frame_script(WebKitUserContentManager* content, const std::string&
 }
 
 // Answers one script message on the main thread; the reply and its context are released here.
-// The envelope goes back as text, which the page parses itself: a string crosses to the web
+// An envelope goes back as text, which the page parses itself: a string crosses to the web
 // process far more cheaply than an object would.
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
-  JSCValue* value = jsc_value_new_string(context, text.c_str());
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Reply& answer) {
+  JSCValue* value = nullptr;
+  switch (answer.kind) {
+    case Reply::Kind::null: value = jsc_value_new_null(context); break;
+    case Reply::Kind::boolean: value = jsc_value_new_boolean(context, answer.boolean); break;
+    case Reply::Kind::number: value = jsc_value_new_number(context, answer.number); break;
+    case Reply::Kind::envelope: value = jsc_value_new_string(context, answer.envelope.c_str()); break;
+  }
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(reply);
@@ -44,36 +52,86 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const std:
 }
 
 // The message as text and, for a call with bytes, the bytes beside it. A message the interface
-// script did not write has no text; it is then refused as foreign.
+// script did not write has no text; it is then refused as foreign. The text is read where
+// JavaScriptCore wrote it out, without a copy: a chunk is a megabyte and more.
 struct RawMessage {
-  std::string text;
-  std::optional<Bytes> bytes;
-  bool bad_bytes = false;
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> utf8{nullptr, g_bytes_unref};
+  MessageShape shape = MessageShape::text;
+  Bytes bytes;                     // MessageShape::bytes
+  std::vector<std::string> side;   // MessageShape::side_strings
+  bool bad = false;                // what travelled beside the text is not what the script sends
+
+  std::string_view text() const {
+    if (!utf8) return {};
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(utf8.get(), &size));
+    return {data, size};
+  }
 };
 
 // The whole string in UTF-8, NUL characters included (bytes carry them).
-std::string value_text(JSCValue* value) {
-  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
-  if (!bytes) return {};
+std::unique_ptr<GBytes, decltype(&g_bytes_unref)> value_utf8(JSCValue* value) {
+  return {jsc_value_to_string_as_bytes(value), g_bytes_unref};
+}
+
+// Puts what travelled beside the text into the call: its bytes, or its long strings into the
+// members they were taken from.
+bool put_beside(IpcMessage& message, RawMessage& raw) {
+  switch (raw.shape) {
+    case MessageShape::text: return true;
+    case MessageShape::bytes: message.payload = std::move(raw.bytes); return true;
+    case MessageShape::side_strings: {
+      Json* args = std::get_if<Json>(&message.payload);
+      if (!args || !args->is_object() || message.side_names.size() != raw.side.size()) return false;
+      for (std::size_t i = 0; i < raw.side.size(); ++i)
+        (*args)[message.side_names[i]] = std::move(raw.side[i]);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string value_string(JSCValue* value) {
+  auto utf8 = value_utf8(value);
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const auto* data = utf8 ? static_cast<const char*>(g_bytes_get_data(utf8.get(), &size)) : "";
   return std::string(data, size);
 }
 
 RawMessage raw_message(JSCValue* value) {
   RawMessage out;
   if (jsc_value_is_string(value)) {
-    out.text = value_text(value);
-  } else if (jsc_value_is_object(value) && !jsc_value_is_array(value)) {
-    g_autoptr(JSCValue) text = jsc_value_object_get_property(value, "m");
-    g_autoptr(JSCValue) bytes = jsc_value_object_get_property(value, "b");
-    if (text && jsc_value_is_string(text) && bytes && jsc_value_is_string(bytes)) {
-      out.text = value_text(text);
-      out.bytes = bytes_from_latin1_text(value_text(bytes));
-      out.bad_bytes = !out.bytes;
-      if (!out.bytes) out.bytes.emplace();
-    }
+    out.utf8 = value_utf8(value);
+    return out;
   }
+  if (!jsc_value_is_object(value) || jsc_value_is_array(value)) return out;
+  g_autoptr(JSCValue) text = jsc_value_object_get_property(value, "m");
+  if (!text || !jsc_value_is_string(text)) return out;
+  g_autoptr(JSCValue) bytes = jsc_value_object_get_property(value, "b");
+  g_autoptr(JSCValue) side = jsc_value_object_get_property(value, "s");
+  if (bytes && jsc_value_is_string(bytes)) {
+    out.shape = MessageShape::bytes;
+    const std::string latin1 = value_string(bytes);
+    auto decoded = bytes_from_latin1_text(latin1);
+    out.bad = !decoded;
+    if (decoded) out.bytes = std::move(*decoded);
+  } else if (side && jsc_value_is_array(side)) {
+    out.shape = MessageShape::side_strings;
+    g_autoptr(JSCValue) length = jsc_value_object_get_property(side, "length");
+    const double n = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : -1;
+    out.bad = !(n >= 0 && n <= 1024);
+    for (guint i = 0; !out.bad && i < static_cast<guint>(n); ++i) {
+      g_autoptr(JSCValue) item = jsc_value_object_get_property_at_index(side, i);
+      if (!item || !jsc_value_is_string(item)) {
+        out.bad = true;
+        break;
+      }
+      out.side.push_back(value_string(item));
+    }
+  } else {
+    return out;  // no text: foreign
+  }
+  out.utf8 = value_utf8(text);
   return out;
 }
 
@@ -281,19 +339,24 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
   ShellApp* app = &self->app_;
 
   // The page's promise is settled on the main thread, whichever thread answers.
-  Responder responder([app, reply, context](CommandResult result) {
-    std::string text = reply_envelope(result);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  Responder responder([app, reply, context, answered](CommandResult result) {
+    answered->store(true);
+    Reply answer = make_reply(result);
     if (app->main_thread().is_main()) {
-      send_reply(reply, context, text);
+      send_reply(reply, context, answer);
     } else {
       // When the loop has ended the page is gone with it; the reply is dropped unsent.
-      app->main_thread().post([reply, context, text] { send_reply(reply, context, text); });
+      app->main_thread().post([reply, context, answer = std::move(answer)] {
+        send_reply(reply, context, answer);
+      });
     }
   });
 
   RawMessage raw = raw_message(value);
-  auto message = read_ipc_message(raw.text, app->ipc_key(), raw.bytes.has_value());
-  if (message && raw.bad_bytes) message = std::unexpected(std::string(kMalformedMessageText));
+  auto message = read_ipc_message(raw.text(), app->ipc_key(), raw.shape);
+  if (message && (raw.bad || !put_beside(*message, raw)))
+    message = std::unexpected(std::string(kMalformedMessageText));
   if (!message) {
     responder.reject(std::move(message.error()));
     return TRUE;
@@ -303,10 +366,12 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
     responder.reject(std::string(kWindowClosedText));
     return TRUE;
   }
-  if (raw.bytes) message->payload = std::move(*raw.bytes);
+
   PageCall call{std::move(message->command), std::move(message->payload), window, self->label_,
                 self->sending_document(message->document)};
   app->bridge().dispatch(std::move(call), std::move(responder));
+  // Handed to a task: its answer will be posted here in a moment.
+  if (!answered->load()) app->main_thread().expect_work();
   return TRUE;
 }
 

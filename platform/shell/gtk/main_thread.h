@@ -2,18 +2,27 @@
 // wait for it. Waits fail instead of hanging once the loop has ended.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 
+typedef struct _GSource GSource;
+typedef struct _GMainContext GMainContext;
+
 namespace orvik::shell::gtk {
 
 class MainThread {
  public:
-  MainThread();  // the constructing thread is the main thread
+  MainThread();  // the constructing thread is the main thread; the default main context
+  ~MainThread();
+  MainThread(const MainThread&) = delete;
+  MainThread& operator=(const MainThread&) = delete;
+
   bool is_main() const { return std::this_thread::get_id() == main_id_; }
   // Queues `work` on the main loop, also when called on the main thread. False (work
   // released unrun) once the loop has ended.
@@ -21,9 +30,15 @@ class MainThread {
   // Runs `work` at once on the main thread, else queues it and waits. False when the loop
   // has ended before the work ran.
   bool run(std::function<void()> work);
-  // The loop has ended: every waiting caller is released with false; later calls fail.
+  // The loop has ended: every waiting caller is released with false, queued work is released
+  // unrun; later calls fail.
   void end();
   bool ended() const;
+
+  // Main thread: work for the queue is expected from another thread within moments (a page call
+  // handed to a task). Until it comes, for a little while, the loop keeps polling instead of
+  // sleeping, so the answer does not wait for the main thread to be woken.
+  void expect_work();
 
  private:
   struct Wait {
@@ -32,9 +47,17 @@ class MainThread {
     bool done = false;
     bool ran = false;
   };
+  struct Source;
+  bool has_work() const;
+  void drain();
+
   std::thread::id main_id_;
+  std::chrono::steady_clock::time_point hot_until_{};  // main thread only
+  GMainContext* context_ = nullptr;
+  GSource* source_ = nullptr;
   mutable std::mutex mutex_;
   bool ended_ = false;
+  std::deque<std::function<void()>> queue_;
   std::set<std::shared_ptr<Wait>> waits_;
 };
 

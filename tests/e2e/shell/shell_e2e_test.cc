@@ -108,6 +108,31 @@ TEST_F(ShellE2ETest, BytesTravelAsBytes) {
   EXPECT_EQ(r.json["value"], nlohmann::json::parse(R"([[0,1,255],[9,8,7,6,5],[8,7,6],[6,5],[],"pong"])"));
 }
 
+TEST_F(ShellE2ETest, ArgumentsWithLongStringsArriveWhole) {
+  // Long strings at the top level travel beside the call's text; the command sees the same
+  // arguments as JSON.stringify would have written them, and no getter of the page runs twice.
+  ASSERT_TRUE(stub().add_page("/app/long", reporting_page("long",
+      "const long = 'é\\u0000'.repeat(40000) + '\\ud83d\\udce1';\n"
+      "let reads = 0;\n"
+      "const args = {echo: 1, long, short: 'a', nested: {inner: long}, n: 2,\n"
+      "              get counted() { ++reads; return long; }, skipped: undefined};\n"
+      "const got = await ipc.invoke('tts_available', args);\n"
+      "const viaJson = await ipc.invoke('tts_available', {echo: 1, toJSON() { return {echo: 2, long}; }});\n"
+      "const same = got.long === long && got.nested.inner === long && got.counted === long &&\n"
+      "             got.short === 'a' && got.n === 2 && got.echo === 1 && !('skipped' in got);\n"
+      "return {same, reads,\n"
+      "        viaJson: viaJson.echo === 2 && viaJson.long === long, keys: Object.keys(got).sort()};")));
+  auto app = start(kProbe, {.args = {"--url", service_url("/app/long")}});
+  ASSERT_TRUE(app) << app.error();
+  StubReport r = report_tagged("long");
+  ASSERT_EQ(r.json["ok"], true) << r.body;
+  EXPECT_EQ(r.json["value"]["same"], true) << r.body;
+  EXPECT_EQ(r.json["value"]["reads"], 1) << r.body;
+  EXPECT_EQ(r.json["value"]["viaJson"], true) << r.body;
+  EXPECT_EQ(r.json["value"]["keys"],
+            nlohmann::json::parse(R"(["counted","echo","long","n","nested","short"])"));
+}
+
 TEST_F(ShellE2ETest, ARefusedOrUnknownCallGetsItsTextAsAPlainString) {
   ASSERT_TRUE(stub().add_page("/app/refused", reporting_page("refused",
       "const texts = [];\n"

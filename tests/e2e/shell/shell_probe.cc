@@ -3,7 +3,7 @@
 // a test can observe.
 //   shell_probe --url U [--second U] [--watch-navigation] [--local] [--fail-setup]
 // Handler: tts_available answers "pong" (or, for a call with bytes, the bytes as a list of
-// numbers); orvik_update_chunk emits "orvik://update-progress"
+// numbers, and for arguments with an "echo" member, the arguments); orvik_update_chunk emits "orvik://update-progress"
 // with its arguments; orvik_signin_state answers, from a run-time worker thread, the address
 // the calling web view shows; orvik_update_install asks the application to exit with the
 // "code" argument. Every handled call is logged on standard output as "handled <key>".
@@ -41,6 +41,9 @@ bool handle(shell::Invoke& call) {
     say("handled " + key);
     if (const auto* bytes = std::get_if<shell::Bytes>(&call.payload)) {
       call.responder.resolve(shell::Json(*bytes));
+    } else if (const auto& args = std::get<shell::Json>(call.payload);
+               args.is_object() && args.contains("echo")) {
+      call.responder.resolve(args);
     } else {
       call.responder.resolve(shell::Json("pong"));
     }

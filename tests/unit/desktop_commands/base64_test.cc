@@ -71,5 +71,48 @@ TEST(Base64, RoundTripsEveryLengthWithAndWithoutLineBreaks) {
   }
 }
 
+// Long chunks go through the decoder's block paths (32 symbols at a time where the processor
+// has the instructions); one byte changed anywhere, or any byte value in the middle of a
+// block, must give what the rules say.
+TEST(Base64, EveryByteValueAtEveryPlaceOfALongChunk) {
+  std::mt19937 rng(11);
+  std::string bytes(768, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  const std::string encoded = test::encode_base64(bytes);  // 1024 symbols, no padding
+  ASSERT_EQ(decode(encoded), bytes);
+  for (std::size_t at = 0; at < 96; ++at) {
+    std::string spaced = encoded;
+    spaced.insert(at, " ");
+    EXPECT_EQ(decode(spaced), bytes) << "space at " << at;
+    std::string broken = encoded;
+    broken[at] = '-';
+    EXPECT_FALSE(decode(broken).has_value()) << "'-' at " << at;
+    std::string ended = encoded;
+    ended[at] = '=';
+    EXPECT_EQ(decode(ended), decode(encoded.substr(0, at))) << "'=' at " << at;
+  }
+  const std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (int value = 0; value < 256; ++value) {
+    const char c = static_cast<char>(value);
+    std::string changed = encoded;
+    changed[45] = c;  // inside the second block of 32
+    const auto got = decode(changed);
+    if (const auto pos = alphabet.find(c); pos != std::string_view::npos) {
+      ASSERT_TRUE(got.has_value()) << value;
+      // The same text with a space after every symbol takes the byte-wise path only.
+      std::string slow;
+      for (char x : changed) (slow += x) += ' ';
+      EXPECT_EQ(got, decode(slow)) << value;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      EXPECT_TRUE(got.has_value()) << value;
+    } else if (c == '=') {
+      EXPECT_EQ(got, decode(encoded.substr(0, 45))) << value;
+    } else {
+      EXPECT_FALSE(got.has_value()) << value;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvik::desktop

@@ -2,6 +2,7 @@
 // in the shape the command interface writes them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/shell/api/ipc_message.h"
@@ -17,36 +18,44 @@ std::string text_of(const std::expected<IpcMessage, std::string>& m) {
 }
 
 TEST(IpcMessageTest, OnlyTheRightKeyInTheInterfacesShapeMakesACall) {
+  constexpr auto text = MessageShape::text, bytes = MessageShape::bytes,
+                 side = MessageShape::side_strings;
   struct Case {
     std::string text;
-    bool with_bytes;
+    MessageShape shape;
     std::string_view error;  // "" for a call
   };
   const std::string_view foreign = kForeignMessageText, malformed = kMalformedMessageText;
   const Case cases[] = {
-      {kHead + R"("tts_stop","payload":{}})", false, ""},
-      {kHead + R"("tts_stop"})", true, ""},
-      {R"({"cmd":"tts_stop","payload":{}})", false, foreign},
-      {R"({"key":"0123456789abcdef0123456789abcdeF","doc":"x","cmd":"a","payload":{}})", false, foreign},
-      {R"({"key":"0123456789abcdef","doc":"x","cmd":"a","payload":{}})", false, foreign},
-      {R"({"key":"0123456789abcdef0123456789abcdef0","doc":"x","cmd":"a","payload":{}})", false, foreign},
-      {R"({"key":7,"cmd":"tts_stop"})", false, foreign},
-      {R"( {"key":"0123456789abcdef0123456789abcdef","doc":"x","cmd":"a","payload":{}})", false, foreign},
-      {R"("just text")", false, foreign},
-      {"", false, foreign},
-      {kHead + R"("tts_stop"})", false, malformed},                      // no arguments
-      {kHead + R"("tts_stop","payload":{}})", true, malformed},          // arguments and bytes
-      {kHead + R"("a","payload":{},"doc":"https://app.test/"})", false, malformed},  // a second doc
-      {kHead + R"("a","payload":{}} )", false, ""},                       // white space after
-      {kHead + R"("a","payload":{}}x)", false, malformed},
-      {kHead + R"(7,"payload":{}})", false, malformed},
-      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":"a","doc":"x","payload":{}})", false, malformed},
-      {R"({"key":"0123456789abcdef0123456789abcdef","doc":null,"cmd":"a","payload":{}})", false, malformed},
-      {R"({"key":"0123456789abcdef0123456789abcdef","doc":"x"})", true, malformed},
-      {kHead + R"("a","payload":{"n":18446744073709551616},"extra":1})", false, malformed},
+      {kHead + R"("tts_stop","payload":{}})", text, ""},
+      {kHead + R"("tts_stop"})", bytes, ""},
+      {R"({"cmd":"tts_stop","payload":{}})", text, foreign},
+      {R"({"key":"0123456789abcdef0123456789abcdeF","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"({"key":"0123456789abcdef","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"({"key":"0123456789abcdef0123456789abcdef0","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"({"key":7,"cmd":"tts_stop"})", text, foreign},
+      {R"( {"key":"0123456789abcdef0123456789abcdef","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"("just text")", text, foreign},
+      {"", text, foreign},
+      {kHead + R"("tts_stop"})", text, malformed},                      // no arguments
+      {kHead + R"("tts_stop","payload":{}})", bytes, malformed},          // arguments and bytes
+      {kHead + R"("a","payload":{},"doc":"https://app.test/"})", text, malformed},  // a second doc
+      {kHead + R"("a","payload":{}} )", text, ""},                       // white space after
+      {kHead + R"("a","payload":{}}x)", text, malformed},
+      {kHead + R"(7,"payload":{}})", text, malformed},
+      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":"a","doc":"x","payload":{}})", text, malformed},
+      {R"({"key":"0123456789abcdef0123456789abcdef","doc":null,"cmd":"a","payload":{}})", text, malformed},
+      {R"({"key":"0123456789abcdef0123456789abcdef","doc":"x"})", bytes, malformed},
+      {kHead + R"("a","payload":{"n":18446744073709551616},"extra":1})", text, malformed},
+      {kHead + R"("a","payload":{"n":1},"side":["data"]})", side, ""},
+      {kHead + R"("a","payload":{"n":18446744073709551616},"side":["data"]})", side, ""},
+      {kHead + R"("a","payload":{"n":1},"side":["data"]})", text, malformed},
+      {kHead + R"("a","payload":{"n":1}})", side, malformed},
+      {kHead + R"("a","payload":{"n":1},"side":"data"})", side, malformed},
+      {kHead + R"("a","payload":{"n":1},"side":[7]})", side, malformed},
   };
-  for (const auto& [text, with_bytes, error] : cases) {
-    EXPECT_EQ(text_of(read_ipc_message(text, kKey, with_bytes)), error) << text;
+  for (const auto& [message, shape, error] : cases) {
+    EXPECT_EQ(text_of(read_ipc_message(message, kKey, shape)), error) << message;
   }
 }
 
@@ -75,9 +84,14 @@ TEST(IpcMessageTest, MembersAndArgumentsAsTheJsonReaderGivesThem) {
   EXPECT_TRUE(std::get<Json>(big->payload)["total"].is_number_float());
   EXPECT_EQ(big->document, "https://app.test/x");
 
-  auto bytes = read_ipc_message(kHead + R"("a"})", kKey, true);
+  auto bytes = read_ipc_message(kHead + R"("a"})", kKey, MessageShape::bytes);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::get<Json>(bytes->payload), Json::object());
+  auto side = read_ipc_message(kHead + R"("a","payload":{"n":1},"side":["data","z"]})", kKey,
+                               MessageShape::side_strings);
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->side_names, (std::vector<std::string>{"data", "z"}));
+  EXPECT_EQ(std::get<Json>(side->payload), Json({{"n", 1}}));
 }
 
 TEST(IpcMessageTest, ArgumentsNestedTooDeeplyAreRefusedBothWays) {
@@ -102,6 +116,32 @@ TEST(IpcMessageTest, EnvelopesKeepRejectionsAsPlainText) {
             R"({"ok":false,"error":"Command \"x\" not found"})");
   // Invalid UTF-8 in a value never throws.
   EXPECT_EQ(reply_envelope(Json(std::string("\xff"))), "{\"ok\":true,\"value\":\"\xef\xbf\xbd\"}");
+}
+
+TEST(IpcMessageTest, PlainAnswersGoAsThemselvesAndTheRestAsTheEnvelope) {
+  using Kind = Reply::Kind;
+  struct Case {
+    CommandResult result;
+    Kind kind;
+    std::string envelope;  // for Kind::envelope
+  };
+  const Case cases[] = {
+      {Json(nullptr), Kind::null, ""},
+      {Json(true), Kind::boolean, ""},
+      {Json(std::uint64_t{1} << 20), Kind::number, ""},
+      {Json(-2.5), Kind::number, ""},
+      {Json("null"), Kind::envelope, R"({"ok":true,"value":"null"})"},
+      {Json::array({1}), Kind::envelope, R"({"ok":true,"value":[1]})"},
+      {Json(std::nan("")), Kind::envelope, R"({"ok":true,"value":null})"},
+      {std::unexpected(std::string("no")), Kind::envelope, R"({"ok":false,"error":"no"})"},
+  };
+  for (const auto& [result, kind, envelope] : cases) {
+    const Reply reply = make_reply(result);
+    EXPECT_EQ(reply.kind, kind) << (result ? result->dump() : result.error());
+    EXPECT_EQ(reply.envelope, envelope);
+  }
+  EXPECT_EQ(make_reply(Json(true)).boolean, true);
+  EXPECT_EQ(make_reply(Json(-2.5)).number, -2.5);
 }
 
 TEST(IpcMessageTest, ScriptHoldsTheKeyAndKeysDiffer) {

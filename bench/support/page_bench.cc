@@ -1,0 +1,114 @@
+// The page benchmark's window, handlers and bare message handler.
+#include "bench/support/page_bench.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/shell/gtk/builder.h"
+
+namespace orvik::bench {
+namespace {
+
+class BenchAssets : public shell::AssetStore {
+ public:
+  explicit BenchAssets(std::string html) : html_(std::move(html)) {}
+  void setup() override {}
+  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
+    if (key != "/bench.html") return std::nullopt;
+    return std::vector<std::uint8_t>(html_.begin(), html_.end());
+  }
+  std::vector<std::pair<std::string, std::span<const std::uint8_t>>> entries() const override {
+    return {};
+  }
+  std::vector<std::string> csp_hashes(std::string_view) const override { return {}; }
+
+ private:
+  std::string html_;
+};
+
+shell::acl::ResolvedSet permissions(std::vector<std::string> keys) {
+  keys.emplace_back("bench_result");
+  shell::acl::ResolvedSet set;
+  for (const std::string& key : keys) {
+    shell::acl::ResolvedEntry entry;
+    entry.local = true;
+    entry.windows.emplace_back("main");
+    set.allowed[key].push_back(std::move(entry));
+  }
+  return set;
+}
+
+// Adds the bare handler to the shell's web view (found through GTK) and reloads the page, which
+// starts timing once it sees the handler.
+void add_bare_handler(decltype(PageBench::bare) bare) {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+    if (!child || !WEBKIT_IS_WEB_VIEW(child)) continue;
+    WebKitWebView* view = WEBKIT_WEB_VIEW(child);
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(bare), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", nullptr);
+    webkit_web_view_reload(view);
+  }
+  g_list_free(toplevels);
+}
+
+}  // namespace
+
+gboolean answer_null(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                     gpointer) {
+  JSCValue* answer = jsc_value_new_null(jsc_value_get_context(value));
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  return TRUE;
+}
+
+int run_page_bench(PageBench bench) {
+  shell::AppContext context;
+  context.config.identifier = "io.orvik.bench.page";
+  context.config.product_name = "bench";
+  context.assets = std::make_unique<BenchAssets>("<!doctype html><html><body><script>" +
+                                                 std::string(kPageHelpers) + std::string(bench.script) +
+                                                 "</script></body></html>");
+  context.permissions.resolved = permissions(bench.keys);
+  context.scripts_to_inject = {shell::InjectedScript::global_command_interface};
+
+  shell::Builder builder(std::move(context));
+  auto handler = std::move(bench.handler);
+  auto print = std::move(bench.print);
+  builder.command_handler([handler, print](shell::Invoke& call) {
+    if (call.command != "bench_result") return handler(call);
+    if (const auto* figures = std::get_if<shell::Json>(&call.payload)) print(*figures);
+    std::fflush(stdout);
+    call.responder.resolve(shell::Json(nullptr));
+    call.app->exit(0);
+    return true;
+  });
+  auto setup = std::move(bench.setup);
+  auto bare = bench.bare;
+  builder.setup([setup, bare](shell::App& app) -> std::expected<void, std::string> {
+    if (setup) setup(app);
+    shell::WindowSettings settings;
+    settings.label = "main";
+    settings.title = "bench";
+    settings.url = "bench.html";
+    settings.local = true;
+    auto window = app.create_window(settings);
+    if (!window) return std::unexpected(window.error());
+    app.post([bare] { add_bare_handler(bare); });
+    return {};
+  });
+  auto status = builder.run();
+  if (!status) {
+    std::fprintf(stderr, "cannot run the benchmark: %s\n", status.error().c_str());
+    return 1;
+  }
+  return *status;
+}
+
+}  // namespace orvik::bench

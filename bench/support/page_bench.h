@@ -1,0 +1,50 @@
+// A page benchmark in the real shell: one window on the shell's local asset scheme showing a
+// page of the benchmark's own, the application's handler of the benchmark, and beside the
+// shell's bridge a bare WebKit message handler "bare" on the same web view, so that the page
+// can time the shell against the bare platform in one run. The page hands its figures to the
+// handler under "bench_result", which prints them and ends the program.
+// Needs a display (run it inside tests/support/harness.sh or under xvfb-run).
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/shell/api/app.h"
+#include "platform/shell/api/invoke.h"
+
+namespace orvik::bench {
+
+struct PageBench {
+  // The page's script, after the helpers below; the page is orvik-asset://localhost/bench.html.
+  std::string_view script;
+  std::vector<std::string> keys;        // command keys the page may call (besides bench_result)
+  shell::CommandHandler handler;        // the benchmark's commands
+  std::function<void(shell::App&)> setup;  // extra set-up before the window opens
+  // Answers one message of window.webkit.messageHandlers.bare.
+  gboolean (*bare)(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
+  // Prints the page's figures.
+  std::function<void(const shell::Json&)> print;
+};
+
+// Runs the page until it reports; the process's exit status.
+int run_page_bench(PageBench bench);
+
+// A bare handler that answers every message with null.
+gboolean answer_null(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                     gpointer);
+
+// What every page's script can use: batch(fn, calls) -> microseconds per call of `calls`
+// sequential calls; median(xs).
+inline constexpr std::string_view kPageHelpers = R"JS(
+async function batch(fn, calls) {
+  const start = performance.now();
+  for (let i = 0; i < calls; i++) await fn();
+  return (performance.now() - start) * 1000 / calls;
+}
+function median(xs) { xs = xs.slice().sort((a, b) => a - b); return xs[xs.length >> 1]; }
+)JS";
+
+}  // namespace orvik::bench
