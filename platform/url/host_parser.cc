@@ -6,27 +6,78 @@
 
 namespace orvik::url::detail {
 
-// https://url.spec.whatwg.org/#concept-host-parser
-std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
-  if (!input.empty() && input.front() == '[') {
-    if (input.back() != ']' || input.size() < 2) return std::nullopt;
-    std::optional<Ipv6Address> address = parse_ipv6(input.substr(1, input.size() - 2));
-    if (!address) return std::nullopt;
-    return "[" + serialize_ipv6(*address) + "]";
+namespace {
+
+// ASCII alphanumerics, "-" and ".": the bytes of a domain that needs nothing but lower-casing.
+constexpr ByteSet kPlainDomainBytes =
+    ByteSet().with_range('a', 'z').with_range('A', 'Z').with_range('0', '9').with("-.");
+
+}  // namespace
+
+// The domain's ASCII form when the domain is non-empty, made of ASCII alphanumerics, "-" and ".",
+// and has no label that starts with "xn--" (ASCII case-insensitively); false otherwise, with
+// output unspecified. For such a domain domain_of_host_text gives the same: it holds no "%",
+// so percent-decoding leaves it as it is; it is ASCII, so it is well-formed UTF-8; domain to
+// ASCII (domain_to_ascii) lower-cases ASCII labels that are not "xn--" labels and sends nothing
+// to UTS #46; the result is not empty and holds no forbidden domain code point.
+bool plain_ascii_domain(std::string_view input, std::string& output) {
+  if (input.empty()) return false;
+  output.resize(input.size());
+  bool label_start = true;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    char c = input[i];
+    if (!kPlainDomainBytes.contains(static_cast<unsigned char>(c))) return false;
+    if (label_start && (c == 'x' || c == 'X') && input.size() - i >= 4 && ascii_lower(input[i + 1]) == 'n' &&
+        input[i + 2] == '-' && input[i + 3] == '-') {
+      return false;
+    }
+    label_start = c == '.';
+    output[i] = ascii_lower(c);
   }
-  if (is_opaque) return parse_opaque_host(input);
+  return true;
+}
+
+// Steps 4 to 7 of the host parser: percent-decoding, UTF-8 decoding and domain to ASCII.
+std::optional<std::string> domain_of_host_text(std::string_view input) {
   // UTF-8 decode without BOM replaces ill-formed bytes by U+FFFD, which domain-to-ASCII refuses,
   // so ill-formed bytes are a failure either way.
   std::string domain = percent_decode(input);
   if (!is_valid_utf8(domain)) return std::nullopt;
-  std::optional<std::string> ascii_domain = domain_to_ascii(domain);
-  if (!ascii_domain) return std::nullopt;
-  if (ends_in_a_number(*ascii_domain)) {
-    std::optional<std::uint32_t> ipv4 = parse_ipv4(*ascii_domain);
-    if (!ipv4) return std::nullopt;
-    return serialize_ipv4(*ipv4);
+  return domain_to_ascii(domain);
+}
+
+// https://url.spec.whatwg.org/#concept-host-parser
+bool parse_host(std::string_view input, bool is_opaque, std::string& output) {
+  if (!input.empty() && input.front() == '[') {
+    if (input.back() != ']' || input.size() < 2) return false;
+    std::optional<Ipv6Address> address = parse_ipv6(input.substr(1, input.size() - 2));
+    if (!address) return false;
+    output = "[" + serialize_ipv6(*address) + "]";
+    return true;
   }
-  return ascii_domain;
+  if (is_opaque) {
+    std::optional<std::string> host = parse_opaque_host(input);
+    if (!host) return false;
+    output = std::move(*host);
+    return true;
+  }
+  if (!plain_ascii_domain(input, output)) {
+    std::optional<std::string> ascii_domain = domain_of_host_text(input);
+    if (!ascii_domain) return false;
+    output = std::move(*ascii_domain);
+  }
+  if (ends_in_a_number(output)) {
+    std::optional<std::uint32_t> ipv4 = parse_ipv4(output);
+    if (!ipv4) return false;
+    output = serialize_ipv4(*ipv4);
+  }
+  return true;
+}
+
+std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
+  std::string output;
+  if (!parse_host(input, is_opaque, output)) return std::nullopt;
+  return output;
 }
 
 // https://url.spec.whatwg.org/#concept-opaque-host-parser

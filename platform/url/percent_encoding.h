@@ -11,29 +11,34 @@
 
 namespace orvik::url::detail {
 
-// One bit per ASCII byte; bytes 0x7F and above are in every set.
-class EncodeSet {
+// A set of bytes as a table of all 256 byte values, so that asking whether a byte is in it is one
+// look-up with no range test.
+class ByteSet {
  public:
-  constexpr EncodeSet() = default;
-  constexpr EncodeSet with(std::string_view chars) const {
-    EncodeSet s = *this;
+  constexpr ByteSet() = default;
+  constexpr ByteSet with(std::string_view chars) const {
+    ByteSet s = *this;
     for (char c : chars) s.bits_[static_cast<unsigned char>(c)] = true;
     return s;
   }
-  constexpr bool contains(unsigned char byte) const { return byte >= 0x7F || bits_[byte]; }
-
-  static constexpr EncodeSet c0_controls() {
-    EncodeSet s;
-    for (unsigned i = 0; i < 0x20; ++i) s.bits_[i] = true;
+  constexpr ByteSet with_range(unsigned first, unsigned last) const {
+    ByteSet s = *this;
+    for (unsigned i = first; i <= last; ++i) s.bits_[i] = true;
     return s;
   }
+  constexpr bool contains(unsigned char byte) const { return bits_[byte]; }
 
  private:
-  std::array<bool, 128> bits_{};
+  std::array<bool, 256> bits_{};
 };
 
+// An encode set over bytes. The C0 control percent-encode set is the C0 controls and every code
+// point above U+007E; every byte of such a code point's UTF-8 is 0x80 or above, so every set holds
+// 0x00-0x1F and 0x7F-0xFF, and the sets differ only in the printable ASCII bytes they add.
+using EncodeSet = ByteSet;
+
 // https://url.spec.whatwg.org/#c0-control-percent-encode-set
-inline constexpr EncodeSet kC0ControlSet = EncodeSet::c0_controls();
+inline constexpr EncodeSet kC0ControlSet = ByteSet().with_range(0x00, 0x1F).with_range(0x7F, 0xFF);
 // https://url.spec.whatwg.org/#fragment-percent-encode-set
 inline constexpr EncodeSet kFragmentSet = kC0ControlSet.with(" \"<>`");
 // https://url.spec.whatwg.org/#query-percent-encode-set
@@ -45,16 +50,20 @@ inline constexpr EncodeSet kPathSet = kQuerySet.with("?`{}");
 // https://url.spec.whatwg.org/#userinfo-percent-encode-set
 inline constexpr EncodeSet kUserinfoSet = kPathSet.with("/:;=@[\\]^|");
 
+// https://url.spec.whatwg.org/#percent-encode: "%" and the byte in two upper-case hex digits.
+inline void append_percent_encoded(unsigned char byte, std::string& out) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+  out.append(encoded, 3);
+}
+
 // https://url.spec.whatwg.org/#string-utf-8-percent-encode, for one byte of UTF-8, appended.
 inline void percent_encode_byte(unsigned char byte, const EncodeSet& set, std::string& out) {
-  if (!set.contains(byte)) {
+  if (set.contains(byte)) {
+    append_percent_encoded(byte, out);
+  } else {
     out.push_back(static_cast<char>(byte));
-    return;
   }
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  out.push_back('%');
-  out.push_back(kHex[byte >> 4]);
-  out.push_back(kHex[byte & 0xF]);
 }
 
 // The same for a run of bytes; bytes outside the set are copied in stretches.
@@ -64,11 +73,42 @@ inline void percent_encode(std::string_view input, const EncodeSet& set, std::st
     auto byte = static_cast<unsigned char>(input[i]);
     if (!set.contains(byte)) continue;
     out.append(input, start, i - start);
-    percent_encode_byte(byte, set, out);
+    append_percent_encoded(byte, out);
     start = i + 1;
   }
   out.append(input, start, input.size() - start);
 }
+
+// How a state of the parser takes a run of input: up to the first of its delimiters, each byte
+// percent-encoded when it is in the state's encode set, else copied. One table says which of the
+// three a byte is, so the run is read once; a delimiter wins over the encode set ("?" is in the
+// path percent-encode set but ends a path segment).
+class EncodedRun {
+ public:
+  constexpr EncodedRun(const EncodeSet& set, std::string_view delimiters) {
+    for (unsigned i = 0; i < 256; ++i) {
+      action_[i] = set.contains(static_cast<unsigned char>(i)) ? kEncode : kCopy;
+    }
+    for (char c : delimiters) action_[static_cast<unsigned char>(c)] = kEnd;
+  }
+
+  // Appends input's bytes before its first delimiter to out, percent-encoded by the set, and
+  // returns how many bytes it took.
+  std::size_t append(std::string_view input, std::string& out) const {
+    std::size_t start = 0, i = 0, n = input.size();
+    while (true) {
+      while (i < n && action_[static_cast<unsigned char>(input[i])] == kCopy) ++i;
+      out.append(input.data() + start, i - start);
+      if (i == n || action_[static_cast<unsigned char>(input[i])] == kEnd) return i;
+      append_percent_encoded(static_cast<unsigned char>(input[i]), out);
+      start = ++i;
+    }
+  }
+
+ private:
+  enum Action : std::uint8_t { kCopy, kEncode, kEnd };
+  std::array<Action, 256> action_{};
+};
 
 // https://url.spec.whatwg.org/#percent-decode
 std::string percent_decode(std::string_view input);

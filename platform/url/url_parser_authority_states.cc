@@ -8,6 +8,12 @@
 #include "platform/url/url_parser_state_machine.h"
 
 namespace orvik::url::detail {
+namespace {
+
+// What the scheme state appends to its buffer: ASCII alphanumerics, "+", "-" and ".".
+constexpr bool is_scheme_code_point(char c) { return is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
+
+}  // namespace
 
 // https://url.spec.whatwg.org/#scheme-start-state
 bool UrlParserStateMachine::scheme_start_state() {
@@ -23,8 +29,8 @@ bool UrlParserStateMachine::scheme_start_state() {
 // https://url.spec.whatwg.org/#scheme-state
 bool UrlParserStateMachine::scheme_state() {
   int ch = c();
-  if (ch != kEof && (is_ascii_alphanumeric(static_cast<char>(ch)) || ch == '+' || ch == '-' || ch == '.')) {
-    buffer_.push_back(ascii_lower(static_cast<char>(ch)));
+  if (ch != kEof && is_scheme_code_point(static_cast<char>(ch))) {
+    for (char b : take_run([](char b) { return !is_scheme_code_point(b); })) buffer_.push_back(ascii_lower(b));
     return true;
   }
   if (ch == ':') {
@@ -189,17 +195,13 @@ bool UrlParserStateMachine::host_state() {
   int ch = c();
   if (ch == ':' && !inside_brackets_) {
     if (buffer_.empty()) return fail(kEmptyHost);
-    std::optional<std::string> host = parse_host(buffer_, !special());
-    if (!host) return fail(kBadHost);
-    url_.host = std::move(*host);
+    if (!parse_host(buffer_, !special(), url_.host.emplace())) return fail(kBadHost);
     buffer_.clear();
     state_ = ParserState::kPort;
   } else if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
     --pointer_;
     if (special() && buffer_.empty()) return fail(kEmptyHost);
-    std::optional<std::string> host = parse_host(buffer_, !special());
-    if (!host) return fail(kBadHost);
-    url_.host = std::move(*host);
+    if (!parse_host(buffer_, !special(), url_.host.emplace())) return fail(kBadHost);
     buffer_.clear();
     state_ = ParserState::kPathStart;
   } else if (ch == '[' || ch == ']') {

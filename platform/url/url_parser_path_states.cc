@@ -17,23 +17,34 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   return third == '/' || third == '\\' || third == '?' || third == '#';
 }
 
-// https://url.spec.whatwg.org/#double-dot-path-segment
-bool is_double_dot_segment(std::string_view s) {
-  auto lower = [](std::string_view a) {
-    std::string out(a);
-    for (char& ch : out) ch = ascii_lower(ch);
-    return out;
-  };
-  if (s == "..") return true;
-  if (s.size() != 4 && s.size() != 6) return false;
-  std::string l = lower(s);
-  return l == ".%2e" || l == "%2e." || l == "%2e%2e";
-}
-
 // https://url.spec.whatwg.org/#single-dot-path-segment
-bool is_single_dot_segment(std::string_view s) {
+constexpr bool is_single_dot_segment(std::string_view s) {
   return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] == 'e' || s[2] == 'E'));
 }
+
+// https://url.spec.whatwg.org/#double-dot-path-segment: "..", ".%2e", "%2e." or "%2e%2e", ASCII
+// case-insensitively, which is two single-dot segments one after the other.
+constexpr bool is_double_dot_segment(std::string_view s) {
+  switch (s.size()) {
+    case 2: return s == "..";
+    case 4:
+      return (s[0] == '.' && is_single_dot_segment(s.substr(1))) ||
+             (is_single_dot_segment(s.substr(0, 3)) && s[3] == '.');
+    case 6: return is_single_dot_segment(s.substr(0, 3)) && is_single_dot_segment(s.substr(3));
+    default: return false;
+  }
+}
+
+// The path state's runs: a segment ends at "/", in a special URL at "\" too, and without a state
+// override at "?" and "#"; indexed by [special][no state override].
+constexpr EncodedRun kPathRuns[2][2] = {
+    {EncodedRun(kPathSet, "/"), EncodedRun(kPathSet, "/?#")},
+    {EncodedRun(kPathSet, "/\\"), EncodedRun(kPathSet, "/\\?#")},
+};
+constexpr EncodedRun kOpaquePathRun(kC0ControlSet, "?#");
+constexpr EncodedRun kQueryRun(kQuerySet, "#");
+constexpr EncodedRun kSpecialQueryRun(kSpecialQuerySet, "#");
+constexpr EncodedRun kFragmentRun(kFragmentSet, "");
 
 }  // namespace
 
@@ -155,12 +166,7 @@ bool UrlParserStateMachine::path_state() {
       begin_fragment();
     }
   } else {
-    bool is_special = special(), plain_delimiters = !state_override_;
-    percent_encode(take_run([is_special, plain_delimiters](char b) {
-                             return b == '/' || (is_special && b == '\\') ||
-                                    (plain_delimiters && (b == '?' || b == '#'));
-                           }),
-                           kPathSet, buffer_);
+    take_encoded_run(kPathRuns[special()][!state_override_], buffer_);
   }
   return true;
 }
@@ -173,7 +179,7 @@ bool UrlParserStateMachine::opaque_path_state() {
   } else if (ch == '#') {
     begin_fragment();
   } else if (ch != kEof) {
-    percent_encode_byte(static_cast<unsigned char>(ch), kC0ControlSet, url_.path);
+    take_encoded_run(kOpaquePathRun, url_.path);
   }
   return true;
 }
@@ -185,8 +191,7 @@ bool UrlParserStateMachine::query_state() {
   if (ch == '#') {
     begin_fragment();
   } else if (ch != kEof) {
-    const EncodeSet& set = special() ? kSpecialQuerySet : kQuerySet;
-    percent_encode(take_run([](char b) { return b == '#'; }), set, *url_.query);
+    take_encoded_run(special() ? kSpecialQueryRun : kQueryRun, *url_.query);
   }
   return true;
 }
@@ -195,7 +200,7 @@ bool UrlParserStateMachine::query_state() {
 bool UrlParserStateMachine::fragment_state() {
   int ch = c();
   if (ch != kEof) {
-    percent_encode(take_run([](char) { return false; }), kFragmentSet, *url_.fragment);
+    take_encoded_run(kFragmentRun, *url_.fragment);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
 #include "platform/url/url_record.h"
 
@@ -62,6 +63,11 @@ class UrlParserStateMachine {
     while (end < input_.size() && !stop(input_[end])) ++end;
     pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return input_.substr(begin, end - begin);
+  }
+  // The same for a state that percent-encodes what it appends: the run up to the first of the
+  // run's delimiters goes to out, encoded by its set.
+  void take_encoded_run(const EncodedRun& run, std::string& out) {
+    pointer_ += static_cast<std::ptrdiff_t>(run.append(from_pointer(), out)) - 1;
   }
   void set_scheme(std::string_view scheme) {
     url_.scheme = scheme;
