@@ -71,7 +71,7 @@ std::string UrlParserStateMachine::path_with_override(std::string_view input) {
     if (parser.pointer_ >= parser.size()) break;
     ++parser.pointer_;
   }
-  return std::move(parser.url_.path);
+  return std::string(parser.url_.path());
 }
 
 std::expected<Url, std::string> UrlParserStateMachine::run() {
@@ -80,7 +80,7 @@ std::expected<Url, std::string> UrlParserStateMachine::run() {
     if (pointer_ >= size()) break;
     ++pointer_;
   }
-  return UrlBuilder::serialize(url_);
+  return UrlBuilder::finish(std::move(url_), special_);
 }
 
 bool UrlParserStateMachine::step() {

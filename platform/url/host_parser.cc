@@ -2,37 +2,53 @@
 // turn out to be IPv4 addresses once domain-to-ASCII has run).
 #include "platform/url/host_parser.h"
 
+#include <array>
+
 #include "platform/url/percent_encoding.h"
 
 namespace orvik::url::detail {
 
 namespace {
 
-// ASCII alphanumerics, "-" and ".": the bytes of a domain that needs nothing but lower-casing.
-constexpr ByteSet kPlainDomainBytes =
-    ByteSet().with_range('a', 'z').with_range('A', 'Z').with_range('0', '9').with("-.");
+// Each byte's lower-case form when it is an ASCII alphanumeric, "-" or ".", the bytes of a domain
+// that needs nothing but lower-casing; 0 for every other byte.
+constexpr std::array<char, 256> kPlainDomainLower = [] {
+  std::array<char, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    if (is_ascii_alphanumeric(c) || c == '-' || c == '.') table[b] = ascii_lower(c);
+  }
+  return table;
+}();
 
 }  // namespace
 
-// The domain's ASCII form when the domain is non-empty, made of ASCII alphanumerics, "-" and ".",
-// and has no label that starts with "xn--" (ASCII case-insensitively); false otherwise, with
-// output unspecified. For such a domain domain_of_host_text gives the same: it holds no "%",
+// Appends the domain's ASCII form when the domain is non-empty, made of ASCII alphanumerics, "-"
+// and ".", and has no label that starts with "xn--" (ASCII case-insensitively); false otherwise,
+// with output as it was. For such a domain domain_of_host_text gives the same: it holds no "%",
 // so percent-decoding leaves it as it is; it is ASCII, so it is well-formed UTF-8; domain to
 // ASCII (domain_to_ascii) lower-cases ASCII labels that are not "xn--" labels and sends nothing
 // to UTS #46; the result is not empty and holds no forbidden domain code point.
 bool plain_ascii_domain(std::string_view input, std::string& output) {
   if (input.empty()) return false;
-  output.resize(input.size());
-  bool label_start = true;
+  std::size_t start = output.size();
+  output.resize(start + input.size());
+  char* out = output.data() + start;
   for (std::size_t i = 0; i < input.size(); ++i) {
-    char c = input[i];
-    if (!kPlainDomainBytes.contains(static_cast<unsigned char>(c))) return false;
-    if (label_start && (c == 'x' || c == 'X') && input.size() - i >= 4 && ascii_lower(input[i + 1]) == 'n' &&
-        input[i + 2] == '-' && input[i + 3] == '-') {
+    char lower = kPlainDomainLower[static_cast<unsigned char>(input[i])];
+    if (lower == 0) {
+      output.resize(start);
       return false;
     }
-    label_start = c == '.';
-    output[i] = ascii_lower(c);
+    out[i] = lower;
+  }
+  // Lower-cased, an "xn--" label start is an "xn--" at the start or after a ".".
+  std::string_view lowered(out, input.size());
+  for (std::size_t at = lowered.find("xn--"); at != std::string_view::npos; at = lowered.find("xn--", at + 1)) {
+    if (at == 0 || lowered[at - 1] == '.') {
+      output.resize(start);
+      return false;
+    }
   }
   return true;
 }
@@ -52,24 +68,29 @@ bool parse_host(std::string_view input, bool is_opaque, std::string& output) {
     if (input.back() != ']' || input.size() < 2) return false;
     std::optional<Ipv6Address> address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return false;
-    output = "[" + serialize_ipv6(*address) + "]";
+    output.push_back('[');
+    output += serialize_ipv6(*address);
+    output.push_back(']');
     return true;
   }
   if (is_opaque) {
     std::optional<std::string> host = parse_opaque_host(input);
     if (!host) return false;
-    output = std::move(*host);
+    output += *host;
     return true;
   }
+  std::size_t start = output.size();
   if (!plain_ascii_domain(input, output)) {
     std::optional<std::string> ascii_domain = domain_of_host_text(input);
     if (!ascii_domain) return false;
-    output = std::move(*ascii_domain);
+    output += *ascii_domain;
   }
-  if (ends_in_a_number(output)) {
-    std::optional<std::uint32_t> ipv4 = parse_ipv4(output);
+  std::string_view ascii_domain = std::string_view(output).substr(start);
+  if (ends_in_a_number(ascii_domain)) {
+    std::optional<std::uint32_t> ipv4 = parse_ipv4(ascii_domain);
     if (!ipv4) return false;
-    output = serialize_ipv4(*ipv4);
+    output.resize(start);
+    output += serialize_ipv4(*ipv4);
   }
   return true;
 }

@@ -26,7 +26,22 @@ class ByteSet {
     for (unsigned i = first; i <= last; ++i) s.bits_[i] = true;
     return s;
   }
+  constexpr ByteSet complement() const {
+    ByteSet s;
+    for (unsigned i = 0; i < 256; ++i) s.bits_[i] = !bits_[i];
+    return s;
+  }
   constexpr bool contains(unsigned char byte) const { return bits_[byte]; }
+
+  // The offset of the first byte of s from `from` on that is in the set, or s.size(). Four
+  // bytes a step while none of them is: the look-ups are independent, so they overlap.
+  std::size_t find_in(std::string_view s, std::size_t from = 0) const {
+    std::size_t i = from, n = s.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    while (i + 4 <= n && !(bits_[p[i]] | bits_[p[i + 1]] | bits_[p[i + 2]] | bits_[p[i + 3]])) i += 4;
+    while (i < n && !bits_[p[i]]) ++i;
+    return i;
+  }
 
  private:
   std::array<bool, 256> bits_{};
@@ -69,45 +84,39 @@ inline void percent_encode_byte(unsigned char byte, const EncodeSet& set, std::s
 // The same for a run of bytes; bytes outside the set are copied in stretches.
 inline void percent_encode(std::string_view input, const EncodeSet& set, std::string& out) {
   std::size_t start = 0;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    auto byte = static_cast<unsigned char>(input[i]);
-    if (!set.contains(byte)) continue;
+  for (std::size_t i = set.find_in(input); i < input.size(); i = set.find_in(input, start)) {
     out.append(input, start, i - start);
-    append_percent_encoded(byte, out);
+    append_percent_encoded(static_cast<unsigned char>(input[i]), out);
     start = i + 1;
   }
   out.append(input, start, input.size() - start);
 }
 
 // How a state of the parser takes a run of input: up to the first of its delimiters, each byte
-// percent-encoded when it is in the state's encode set, else copied. One table says which of the
-// three a byte is, so the run is read once; a delimiter wins over the encode set ("?" is in the
-// path percent-encode set but ends a path segment).
+// percent-encoded when it is in the state's encode set, else copied. One table finds the next
+// byte that is not simply copied, so the run is read once; a delimiter wins over the encode set
+// ("?" is in the path percent-encode set but ends a path segment).
 class EncodedRun {
  public:
-  constexpr EncodedRun(const EncodeSet& set, std::string_view delimiters) {
-    for (unsigned i = 0; i < 256; ++i) {
-      action_[i] = set.contains(static_cast<unsigned char>(i)) ? kEncode : kCopy;
-    }
-    for (char c : delimiters) action_[static_cast<unsigned char>(c)] = kEnd;
-  }
+  constexpr EncodedRun(const EncodeSet& set, std::string_view delimiters)
+      : delimiters_(ByteSet().with(delimiters)), attention_(set.with(delimiters)) {}
 
   // Appends input's bytes before its first delimiter to out, percent-encoded by the set, and
   // returns how many bytes it took.
   std::size_t append(std::string_view input, std::string& out) const {
-    std::size_t start = 0, i = 0, n = input.size();
+    std::size_t start = 0;
     while (true) {
-      while (i < n && action_[static_cast<unsigned char>(input[i])] == kCopy) ++i;
+      std::size_t i = attention_.find_in(input, start);
       out.append(input.data() + start, i - start);
-      if (i == n || action_[static_cast<unsigned char>(input[i])] == kEnd) return i;
+      if (i == input.size() || delimiters_.contains(static_cast<unsigned char>(input[i]))) return i;
       append_percent_encoded(static_cast<unsigned char>(input[i]), out);
-      start = ++i;
+      start = i + 1;
     }
   }
 
  private:
-  enum Action : std::uint8_t { kCopy, kEncode, kEnd };
-  std::array<Action, 256> action_{};
+  ByteSet delimiters_;
+  ByteSet attention_;  // the delimiters and the set: the bytes that are not simply copied
 };
 
 // https://url.spec.whatwg.org/#percent-decode

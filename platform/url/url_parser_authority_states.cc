@@ -11,7 +11,13 @@ namespace orvik::url::detail {
 namespace {
 
 // What the scheme state appends to its buffer: ASCII alphanumerics, "+", "-" and ".".
-constexpr bool is_scheme_code_point(char c) { return is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
+constexpr ByteSet kSchemeBytes =
+    ByteSet().with_range('a', 'z').with_range('A', 'Z').with_range('0', '9').with("+-.");
+constexpr ByteSet kNotSchemeBytes = kSchemeBytes.complement();
+
+// Where the authority and host states stop taking a run, for [special].
+constexpr ByteSet kAuthorityStops[2] = {ByteSet().with("@/?#"), ByteSet().with("@/?#\\")};
+constexpr ByteSet kHostStops[2] = {ByteSet().with(":/?#[]"), ByteSet().with(":/?#[]\\")};
 
 }  // namespace
 
@@ -29,16 +35,18 @@ bool UrlParserStateMachine::scheme_start_state() {
 // https://url.spec.whatwg.org/#scheme-state
 bool UrlParserStateMachine::scheme_state() {
   int ch = c();
-  if (ch != kEof && is_scheme_code_point(static_cast<char>(ch))) {
-    for (char b : take_run([](char b) { return !is_scheme_code_point(b); })) buffer_.push_back(ascii_lower(b));
+  if (ch != kEof && kSchemeBytes.contains(static_cast<unsigned char>(ch))) {
+    std::size_t old_size = buffer_.size();
+    buffer_ += take_run(kNotSchemeBytes);
+    for (std::size_t i = old_size; i < buffer_.size(); ++i) buffer_[i] = ascii_lower(buffer_[i]);
     return true;
   }
   if (ch == ':') {
     set_scheme(buffer_);
     buffer_.clear();
-    if (url_.scheme == "file") {
+    if (url_.scheme_is("file")) {
       state_ = ParserState::kFile;
-    } else if (special() && base_ != nullptr && base_->scheme() == url_.scheme) {
+    } else if (special() && base_ != nullptr && url_.scheme_is(base_->scheme())) {
       state_ = ParserState::kSpecialRelativeOrAuthority;
     } else if (special()) {
       state_ = ParserState::kSpecialAuthoritySlashes;
@@ -46,8 +54,8 @@ bool UrlParserStateMachine::scheme_state() {
       state_ = ParserState::kPathOrAuthority;
       ++pointer_;
     } else {
-      url_.path.clear();
-      url_.opaque_path = true;
+      url_.clear_path();
+      url_.set_opaque_path();
       state_ = ParserState::kOpaquePath;
     }
     return true;
@@ -63,9 +71,9 @@ bool UrlParserStateMachine::no_scheme_state() {
   if (base_ == nullptr || (base_->has_opaque_path() && c() != '#')) return fail(kNoBase);
   if (base_->has_opaque_path() && c() == '#') {
     set_scheme(base_->scheme());
-    url_.path = base_->pathname_view();
-    url_.opaque_path = true;
-    if (auto q = base_->query()) url_.query = std::string(*q);
+    url_.set_path(base_->pathname_view());
+    url_.set_opaque_path();
+    if (auto q = base_->query()) url_.set_query(*q);
     begin_fragment();
   } else if (base_->scheme() != "file") {
     reconsume_in(ParserState::kRelative);
@@ -96,12 +104,7 @@ bool UrlParserStateMachine::path_or_authority_state() {
   return true;
 }
 
-void UrlParserStateMachine::copy_base_authority() {
-  url_.username = base_->username();
-  url_.password = base_->password();
-  if (auto host = base_->host()) url_.host = std::string(*host);
-  url_.port = base_->port();
-}
+void UrlParserStateMachine::copy_base_authority() { url_.copy_authority(*base_); }
 
 // https://url.spec.whatwg.org/#relative-state
 bool UrlParserStateMachine::relative_state() {
@@ -113,14 +116,14 @@ bool UrlParserStateMachine::relative_state() {
     state_ = ParserState::kRelativeSlash;
   } else {
     copy_base_authority();
-    url_.path = base_->pathname_view();
-    if (auto q = base_->query()) url_.query = std::string(*q);
+    url_.set_path(base_->pathname_view());
+    if (auto q = base_->query()) url_.set_query(*q);
     if (ch == '?') {
       begin_query();
     } else if (ch == '#') {
       begin_fragment();
     } else if (ch != kEof) {
-      url_.query.reset();
+      url_.reset_query();
       url_.shorten_path();
       reconsume_in(ParserState::kPath);
     }
@@ -165,53 +168,56 @@ bool UrlParserStateMachine::special_authority_ignore_slashes_state() {
 bool UrlParserStateMachine::authority_state() {
   int ch = c();
   if (ch == '@') {
-    if (at_sign_seen_) buffer_.insert(0, "%40");
+    if (at_sign_seen_) append_credentials("%40");  // the buffer with "%40" in front
     at_sign_seen_ = true;
-    for (char byte : buffer_) {
-      if (byte == ':' && !password_token_seen_) {
-        password_token_seen_ = true;
-        continue;
-      }
-      std::string& target = password_token_seen_ ? url_.password : url_.username;
-      percent_encode_byte(static_cast<unsigned char>(byte), kUserinfoSet, target);
-    }
-    buffer_.clear();
+    append_credentials(input_buffer_);
+    input_buffer_ = {};
   } else if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
-    if (at_sign_seen_ && buffer_.empty()) return fail(kCredentialsWithoutHost);
-    pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
-    buffer_.clear();
+    if (at_sign_seen_ && input_buffer_.empty()) return fail(kCredentialsWithoutHost);
+    pointer_ -= static_cast<std::ptrdiff_t>(input_buffer_.size()) + 1;
+    input_buffer_ = {};
     state_ = ParserState::kHost;
   } else {
-    bool is_special = special();
-    buffer_ += take_run([is_special](char b) {
-      return b == '@' || b == '/' || b == '?' || b == '#' || (is_special && b == '\\');
-    });
+    append_to_input_buffer(take_run(kAuthorityStops[special()]));
   }
   return true;
+}
+
+// Code point by code point, the buffer goes to the username up to its first ":" (when no password
+// token was seen before), which is dropped, and all after it to the password: so it goes in at
+// most two spans, and in pieces just as well as whole.
+void UrlParserStateMachine::append_credentials(std::string_view bytes) {
+  if (!password_token_seen_) {
+    std::size_t colon = bytes.find(':');
+    url_.append_username(bytes.substr(0, colon), kUserinfoSet);
+    if (colon == std::string_view::npos) return;
+    password_token_seen_ = true;
+    bytes.remove_prefix(colon + 1);
+  }
+  url_.append_password(bytes, kUserinfoSet);
 }
 
 // https://url.spec.whatwg.org/#host-state
 bool UrlParserStateMachine::host_state() {
   int ch = c();
   if (ch == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return fail(kEmptyHost);
-    if (!parse_host(buffer_, !special(), url_.host.emplace())) return fail(kBadHost);
-    buffer_.clear();
+    if (input_buffer_.empty()) return fail(kEmptyHost);
+    if (!parse_host(input_buffer_, !special(), url_.begin_host())) return fail(kBadHost);
+    url_.end_host();
+    input_buffer_ = {};
     state_ = ParserState::kPort;
   } else if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
     --pointer_;
-    if (special() && buffer_.empty()) return fail(kEmptyHost);
-    if (!parse_host(buffer_, !special(), url_.host.emplace())) return fail(kBadHost);
-    buffer_.clear();
+    if (special() && input_buffer_.empty()) return fail(kEmptyHost);
+    if (!parse_host(input_buffer_, !special(), url_.begin_host())) return fail(kBadHost);
+    url_.end_host();
+    input_buffer_ = {};
     state_ = ParserState::kPathStart;
   } else if (ch == '[' || ch == ']') {
     inside_brackets_ = ch == '[';
-    buffer_.push_back(static_cast<char>(ch));
+    append_to_input_buffer(from_pointer().substr(0, 1));
   } else {
-    bool is_special = special();
-    buffer_ += take_run([is_special](char b) {
-      return b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' || (is_special && b == '\\');
-    });
+    append_to_input_buffer(take_run(kHostStops[special()]));
   }
   return true;
 }
@@ -231,10 +237,10 @@ bool UrlParserStateMachine::port_state() {
         if (port > 65535) return fail(kPortRange);
       }
       auto value = static_cast<std::uint16_t>(port);
-      if (default_port(url_.scheme) == value) {
-        url_.port.reset();
+      if (default_port(url_.scheme()) == value) {
+        url_.set_port(std::nullopt);
       } else {
-        url_.port = value;
+        url_.set_port(value);
       }
       buffer_.clear();
     }

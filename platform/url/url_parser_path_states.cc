@@ -51,24 +51,24 @@ constexpr EncodedRun kFragmentRun(kFragmentSet, "");
 // https://url.spec.whatwg.org/#file-state
 bool UrlParserStateMachine::file_state() {
   set_scheme("file");
-  url_.host = std::string();
+  url_.set_host("");
   int ch = c();
   if (ch == '/' || ch == '\\') {
     state_ = ParserState::kFileSlash;
   } else if (base_ != nullptr && base_->scheme() == "file") {
-    url_.host = std::string(base_->host().value_or(""));
-    url_.path = base_->pathname_view();
-    if (auto q = base_->query()) url_.query = std::string(*q);
+    url_.set_host(base_->host().value_or(""));
+    url_.set_path(base_->pathname_view());
+    if (auto q = base_->query()) url_.set_query(*q);
     if (ch == '?') {
       begin_query();
     } else if (ch == '#') {
       begin_fragment();
     } else if (ch != kEof) {
-      url_.query.reset();
+      url_.reset_query();
       if (!starts_with_windows_drive_letter(from_pointer())) {
         url_.shorten_path();
       } else {
-        url_.path.clear();
+        url_.clear_path();
       }
       reconsume_in(ParserState::kPath);
     }
@@ -86,12 +86,11 @@ bool UrlParserStateMachine::file_slash_state() {
     return true;
   }
   if (base_ != nullptr && base_->scheme() == "file") {
-    url_.host = std::string(base_->host().value_or(""));
-    UrlRecord base_path;
-    base_path.path = base_->pathname_view();
-    if (!starts_with_windows_drive_letter(from_pointer()) && !base_path.path.empty() &&
-        is_normalized_windows_drive_letter(base_path.first_segment())) {
-      url_.append_segment(base_path.first_segment());
+    url_.set_host(base_->host().value_or(""));
+    std::string_view base_path = base_->pathname_view();
+    if (!starts_with_windows_drive_letter(from_pointer()) && !base_path.empty() &&
+        is_normalized_windows_drive_letter(first_segment(base_path))) {
+      url_.append_segment(first_segment(base_path));
     }
   }
   reconsume_in(ParserState::kPath);
@@ -107,13 +106,14 @@ bool UrlParserStateMachine::file_host_state() {
       // The buffer stays: the path state takes it as the first segment.
       state_ = ParserState::kPath;
     } else if (buffer_.empty()) {
-      url_.host = std::string();
+      url_.set_host("");
       state_ = ParserState::kPathStart;
     } else {
-      std::optional<std::string> host = parse_host(buffer_, !special());
-      if (!host) return fail(kBadHost);
-      if (*host == "localhost") host->clear();
-      url_.host = std::move(*host);
+      std::string& host = url_.begin_host();
+      std::size_t start = host.size();
+      if (!parse_host(buffer_, !special(), host)) return fail(kBadHost);
+      if (std::string_view(host).substr(start) == "localhost") host.resize(start);
+      url_.end_host();
       buffer_.clear();
       state_ = ParserState::kPathStart;
     }
@@ -136,7 +136,7 @@ bool UrlParserStateMachine::path_start_state() {
   } else if (ch != kEof) {
     state_ = ParserState::kPath;
     if (ch != '/') --pointer_;
-  } else if (state_override_ && !url_.host) {
+  } else if (state_override_ && !url_.has_host()) {
     url_.append_segment("");
   }
   return true;
@@ -153,7 +153,7 @@ bool UrlParserStateMachine::path_state() {
     } else if (is_single_dot_segment(buffer_)) {
       if (!slash) url_.append_segment("");
     } else {
-      if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) {
+      if (url_.scheme_is("file") && url_.path_empty() && is_windows_drive_letter(buffer_)) {
         buffer_[1] = ':';
       }
       url_.append_segment(buffer_);
@@ -179,7 +179,7 @@ bool UrlParserStateMachine::opaque_path_state() {
   } else if (ch == '#') {
     begin_fragment();
   } else if (ch != kEof) {
-    take_encoded_run(kOpaquePathRun, url_.path);
+    take_encoded_run(kOpaquePathRun, url_.opaque_path_for_append());
   }
   return true;
 }
@@ -191,7 +191,7 @@ bool UrlParserStateMachine::query_state() {
   if (ch == '#') {
     begin_fragment();
   } else if (ch != kEof) {
-    take_encoded_run(special() ? kSpecialQueryRun : kQueryRun, *url_.query);
+    take_encoded_run(special() ? kSpecialQueryRun : kQueryRun, url_.query_for_append());
   }
   return true;
 }
@@ -200,7 +200,7 @@ bool UrlParserStateMachine::query_state() {
 bool UrlParserStateMachine::fragment_state() {
   int ch = c();
   if (ch != kEof) {
-    take_encoded_run(kFragmentRun, *url_.fragment);
+    take_encoded_run(kFragmentRun, url_.fragment_for_append());
   }
   return true;
 }

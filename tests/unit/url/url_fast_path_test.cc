@@ -31,12 +31,16 @@ TEST(UrlFastPath, PlainAsciiDomainsMatchTheGeneralRoute) {
       Case{"b\xC3\xBC" "cher.de", false}, Case{"a b", false},         Case{"a~b", false},
   };
   for (const auto& [text, plain] : kCases) {
-    std::string fast;
+    // The route appends to what the string holds, and leaves it as it was when it declines.
+    std::string fast = "https://";
     ASSERT_EQ(detail::plain_ascii_domain(text, fast), plain) << text;
-    if (!plain) continue;
+    if (!plain) {
+      EXPECT_EQ(fast, "https://") << text;
+      continue;
+    }
     std::optional<std::string> general = detail::domain_of_host_text(text);
     ASSERT_TRUE(general.has_value()) << text;
-    EXPECT_EQ(fast, *general) << text;
+    EXPECT_EQ(fast, "https://" + *general) << text;
   }
 }
 
