@@ -1,7 +1,8 @@
-// Our URL parser against Node's `new URL(...)` on the same realistic addresses, in one run:
-// rounds alternate between the two (ours then Node's, then Node's then ours, so that a drift of
-// the machine's load falls on both alike), both pinned to one core. Prints ns per parse for each
-// address and overall, and the ratio Node time / our time, per round and as medians.
+// Our URL parser against Node's `new URL(...)` on the same realistic addresses, in one run, both
+// pinned to one core. Every round times each address on both sides one right after the other,
+// ours first in one round and Node's first in the next, so that a change of the machine's load
+// falls on both alike. Prints ns per parse for each address and overall, and the ratio Node
+// time / our time, per round and as medians over the rounds.
 //
 // Node runs as one child process for the whole run (bench/url/url_vs_node.js), so its JIT stays
 // warm between rounds, and waits on its stdin while ours runs; ours waits on Node's answer while
@@ -62,8 +63,8 @@ std::vector<Address> addresses() {
 }
 
 struct Options {
-  int rounds = 9;
-  long iterations = 100000;
+  int rounds = 15;
+  long iterations = 20000;
   int cpu = -1;
   std::string node = "node";
 };
@@ -241,23 +242,21 @@ int main(int argc, char** argv) {
     std::printf("not pinned (sched_setaffinity failed)\n");
   }
 
-  auto run_ours = [&] {
-    std::vector<double> ns;
-    for (std::size_t i = 0; i < list.size(); ++i) ns.push_back(time_ours(list[i].input, base_of(i), opts->iterations));
-    return ns;
-  };
-  auto run_node = [&]() -> std::optional<std::vector<double>> {
-    std::optional<nlohmann::json> answer = node.ask("run " + std::to_string(opts->iterations));
-    if (!answer || !answer->is_array() || answer->size() != list.size()) return std::nullopt;
-    return answer->get<std::vector<double>>();
+  auto run_node = [&](std::size_t i) -> std::optional<double> {
+    std::optional<nlohmann::json> answer =
+        node.ask("run " + std::to_string(i) + " " + std::to_string(opts->iterations));
+    if (!answer || !answer->is_number()) return std::nullopt;
+    return answer->get<double>();
   };
 
   // Warm-up: Node's JIT compiles its loops, and both sides touch their code and allocator pages.
-  for (int i = 0; i < 2; ++i) {
-    run_ours();
-    if (!run_node()) {
-      std::fprintf(stderr, "node gave no timings\n");
-      return 1;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      time_ours(list[i].input, base_of(i), opts->iterations);
+      if (!run_node(i)) {
+        std::fprintf(stderr, "node gave no timings\n");
+        return 1;
+      }
     }
   }
 
@@ -266,15 +265,17 @@ int main(int argc, char** argv) {
   std::vector<double> ours_absolute, node_absolute, absolute_ratios;
   for (int round = 0; round < opts->rounds; ++round) {
     bool ours_first = round % 2 == 0;
-    std::vector<double> ours, theirs;
-    if (ours_first) ours = run_ours();
-    std::optional<std::vector<double>> n = run_node();
-    if (!n) {
-      std::fprintf(stderr, "node gave no timings\n");
-      return 1;
+    std::vector<double> ours(list.size()), theirs(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (ours_first) ours[i] = time_ours(list[i].input, base_of(i), opts->iterations);
+      std::optional<double> n = run_node(i);
+      if (!n) {
+        std::fprintf(stderr, "node gave no timings\n");
+        return 1;
+      }
+      theirs[i] = *n;
+      if (!ours_first) ours[i] = time_ours(list[i].input, base_of(i), opts->iterations);
     }
-    theirs = std::move(*n);
-    if (!ours_first) ours = run_ours();
     for (std::size_t i = 0; i < list.size(); ++i) {
       ours_ns[i].push_back(ours[i]);
       node_ns[i].push_back(theirs[i]);

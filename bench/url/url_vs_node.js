@@ -2,7 +2,7 @@
 //
 // Protocol, one line each way per request:
 //   first line in: JSON [[input, base or null], ...]   out: JSON [href, ...] (null where it throws)
-//   "run N" in: N constructions of each address          out: JSON [ns per construction, ...]
+//   "run I N" in: N constructions of address I           out: ns per construction
 //   "quit" in                                             out: the sink, then the process ends
 // Every construction builds a URL object and reads its href, whose length goes into a sink that
 // is printed at the end, so neither the object nor the serialization can be optimised away. A
@@ -39,8 +39,8 @@ lines.on("line", (line) => {
     });
     process.stdout.write(JSON.stringify(hrefs) + "\n");
   } else if (line.startsWith("run ")) {
-    const n = Number(line.slice(4));
-    process.stdout.write(JSON.stringify(addresses.map(({ input, base }) => timeOne(input, base, n))) + "\n");
+    const [, i, n] = line.split(" ").map(Number);
+    process.stdout.write(String(timeOne(addresses[i].input, addresses[i].base, n)) + "\n");
   } else if (line === "quit") {
     process.stdout.write(String(sink) + "\n");
     lines.close();
