@@ -15,6 +15,8 @@ constexpr ByteSet kSchemeBytes =
     ByteSet().with_range('a', 'z').with_range('A', 'Z').with_range('0', '9').with("+-.");
 constexpr ByteSet kNotSchemeBytes = kSchemeBytes.complement();
 
+constexpr ByteSet kNotDigits = ByteSet().with_range('0', '9').complement();
+
 // Where the authority and host states stop taking a run, for [special].
 constexpr ByteSet kAuthorityStops[2] = {ByteSet().with("@/?#"), ByteSet().with("@/?#\\")};
 constexpr ByteSet kHostStops[2] = {ByteSet().with(":/?#[]"), ByteSet().with(":/?#[]\\")};
@@ -22,9 +24,11 @@ constexpr ByteSet kHostStops[2] = {ByteSet().with(":/?#[]"), ByteSet().with(":/?
 }  // namespace
 
 // https://url.spec.whatwg.org/#scheme-start-state
+// The buffer of the scheme states is the input from its start, lower-cased: it is kept as a view
+// of the input, and the record lower-cases the scheme as it writes it.
 bool UrlParserStateMachine::scheme_start_state() {
   if (c() != kEof && is_ascii_alpha(static_cast<char>(c()))) {
-    buffer_.push_back(ascii_lower(static_cast<char>(c())));
+    append_to_input_buffer(from_pointer().substr(0, 1));
     state_ = ParserState::kScheme;
   } else {
     reconsume_in(ParserState::kNoScheme);
@@ -36,14 +40,12 @@ bool UrlParserStateMachine::scheme_start_state() {
 bool UrlParserStateMachine::scheme_state() {
   int ch = c();
   if (ch != kEof && kSchemeBytes.contains(static_cast<unsigned char>(ch))) {
-    std::size_t old_size = buffer_.size();
-    buffer_ += take_run(kNotSchemeBytes);
-    for (std::size_t i = old_size; i < buffer_.size(); ++i) buffer_[i] = ascii_lower(buffer_[i]);
+    append_to_input_buffer(take_run(kNotSchemeBytes));
     return true;
   }
   if (ch == ':') {
-    set_scheme(buffer_);
-    buffer_.clear();
+    set_scheme(input_buffer_);
+    input_buffer_ = {};
     if (url_.scheme_is("file")) {
       state_ = ParserState::kFile;
     } else if (special() && base_ != nullptr && url_.scheme_is(base_->scheme())) {
@@ -60,7 +62,7 @@ bool UrlParserStateMachine::scheme_state() {
     }
     return true;
   }
-  buffer_.clear();
+  input_buffer_ = {};
   state_ = ParserState::kNoScheme;
   pointer_ = -1;
   return true;
@@ -226,13 +228,13 @@ bool UrlParserStateMachine::host_state() {
 bool UrlParserStateMachine::port_state() {
   int ch = c();
   if (ch != kEof && is_ascii_digit(static_cast<char>(ch))) {
-    buffer_.push_back(static_cast<char>(ch));
+    append_to_input_buffer(take_run(kNotDigits));
     return true;
   }
   if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
-    if (!buffer_.empty()) {
+    if (!input_buffer_.empty()) {
       std::uint32_t port = 0;
-      for (char digit : buffer_) {
+      for (char digit : input_buffer_) {
         port = port * 10 + static_cast<std::uint32_t>(digit - '0');
         if (port > 65535) return fail(kPortRange);
       }
@@ -242,7 +244,7 @@ bool UrlParserStateMachine::port_state() {
       } else {
         url_.set_port(value);
       }
-      buffer_.clear();
+      input_buffer_ = {};
     }
     reconsume_in(ParserState::kPathStart);
     return true;

@@ -104,6 +104,8 @@ bool UrlParserStateMachine::file_host_state() {
     --pointer_;
     if (is_windows_drive_letter(buffer_)) {
       // The buffer stays: the path state takes it as the first segment.
+      url_.path_buffer().append(buffer_);
+      buffer_.clear();
       state_ = ParserState::kPath;
     } else if (buffer_.empty()) {
       url_.set_host("");
@@ -142,23 +144,38 @@ bool UrlParserStateMachine::path_start_state() {
   return true;
 }
 
-// https://url.spec.whatwg.org/#path-state
+// The path state stays the state from one byte to the next until a "?", a "#" or the input's
+// end, so its steps follow one another here, as the machine's loop (run) would take them, rather
+// than going back to that loop after every segment and every "/".
 bool UrlParserStateMachine::path_state() {
+  while (true) {
+    path_state_step();
+    if (state_ != ParserState::kPath || pointer_ >= size()) return true;
+    ++pointer_;
+  }
+}
+
+// https://url.spec.whatwg.org/#path-state
+// The buffer is the record's path buffer (url_record.h): a segment is encoded where it will
+// stay, and a dot segment is taken out again, instead of copying every segment once more.
+void UrlParserStateMachine::path_state_step() {
   int ch = c();
   bool slash = ch == '/' || (special() && ch == '\\');
   if (ch == kEof || slash || (!state_override_ && (ch == '?' || ch == '#'))) {
-    if (is_double_dot_segment(buffer_)) {
+    std::string_view buffer = url_.path_buffer_view();
+    if (is_double_dot_segment(buffer)) {
+      url_.drop_path_buffer();
       url_.shorten_path();
       if (!slash) url_.append_segment("");
-    } else if (is_single_dot_segment(buffer_)) {
+    } else if (is_single_dot_segment(buffer)) {
+      url_.drop_path_buffer();
       if (!slash) url_.append_segment("");
     } else {
-      if (url_.scheme_is("file") && url_.path_empty() && is_windows_drive_letter(buffer_)) {
-        buffer_[1] = ':';
+      if (url_.scheme_is("file") && url_.path_empty() && is_windows_drive_letter(buffer)) {
+        url_.set_path_buffer_byte(1, ':');
       }
-      url_.append_segment(buffer_);
+      url_.keep_path_buffer();
     }
-    buffer_.clear();
     if (ch == '?') {
       begin_query();
     }
@@ -166,9 +183,8 @@ bool UrlParserStateMachine::path_state() {
       begin_fragment();
     }
   } else {
-    take_encoded_run(kPathRuns[special()][!state_override_], buffer_);
+    take_encoded_run(kPathRuns[special()][!state_override_], url_.path_buffer());
   }
-  return true;
 }
 
 // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state

@@ -66,9 +66,10 @@ class UrlParserStateMachine {
     pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return input_.substr(begin, end - begin);
   }
-  // The authority and host states append to their buffer every byte they do not act on, and the
-  // authority state empties it at each "@": so their buffer is always a stretch of the input,
-  // kept as a view of it. bytes are the ones right after the buffer's end.
+  // The scheme, authority, host and port states append to their buffer every byte they do not
+  // act on (the scheme states lower-cased), and empty it only as a whole: so their buffer is
+  // always a stretch of the input, kept as a view of it. bytes are the ones right after the
+  // buffer's end.
   void append_to_input_buffer(std::string_view bytes) {
     input_buffer_ = input_buffer_.empty()
                         ? bytes
@@ -83,7 +84,7 @@ class UrlParserStateMachine {
   }
   void set_scheme(std::string_view scheme) {
     url_.set_scheme(scheme);
-    special_ = is_special_scheme(scheme);
+    special_ = is_special_scheme(url_.scheme());
   }
   bool fail(std::string_view why) {
     failure_ = why;
@@ -125,6 +126,7 @@ class UrlParserStateMachine {
   bool file_host_state();
   bool path_start_state();
   bool path_state();
+  void path_state_step();
   bool opaque_path_state();
   bool query_state();
   bool fragment_state();
@@ -134,7 +136,7 @@ class UrlParserStateMachine {
   UrlRecord url_;
   ParserState state_ = ParserState::kSchemeStart;
   std::string buffer_;
-  std::string_view input_buffer_;  // the buffer of the authority and host states
+  std::string_view input_buffer_;  // the buffer of the scheme, authority, host and port states
   bool at_sign_seen_ = false;
   bool inside_brackets_ = false;
   bool password_token_seen_ = false;

@@ -37,6 +37,7 @@ std::string_view first_segment(std::string_view path) {
 void UrlRecord::set_scheme(std::string_view scheme) {
   assert(!has_authority_ && !path_started_ && !has_query_ && !has_fragment_);
   href_.assign(scheme);
+  for (char& c : href_) c = ascii_lower(c);
   scheme_end_ = size();
   href_.push_back(':');
 }
@@ -112,21 +113,14 @@ void UrlRecord::copy_authority(const Url& base) {
   set_port(base.port());
 }
 
-void UrlRecord::start_path() {
-  if (path_started_) return;
-  assert(!has_query_ && !has_fragment_);
-  path_started_ = true;
-  path_begin_ = size();
-}
-
 void UrlRecord::clear_path() {
   start_path();
-  assert(!has_query_ && !has_fragment_);
+  assert(!has_query_ && !has_fragment_ && !has_path_buffer_);
   href_.resize(path_begin_);
 }
 
 void UrlRecord::shorten_path() {
-  assert(!has_query_ && !has_fragment_);
+  assert(!has_query_ && !has_fragment_ && !has_path_buffer_);
   std::string_view p = path();
   if (scheme_is("file") && path_has_one_segment() && is_normalized_windows_drive_letter(first_segment(p))) {
     return;
@@ -135,38 +129,11 @@ void UrlRecord::shorten_path() {
   href_.resize(path_begin_ + p.rfind('/'));
 }
 
-void UrlRecord::begin_query() {
-  assert(!has_fragment_);
-  start_path();
-  href_.resize(path_end());
-  has_query_ = true;
-  href_.push_back('?');
-  query_begin_ = size();
-}
-
 void UrlRecord::reset_query() {
   if (!has_query_) return;
   assert(!has_fragment_);
   href_.resize(query_begin_ - 1);
   has_query_ = false;
-}
-
-void UrlRecord::begin_fragment() {
-  assert(!has_fragment_);
-  start_path();
-  has_fragment_ = true;
-  href_.push_back('#');
-  fragment_begin_ = size();
-}
-
-std::string& UrlRecord::query_for_append() {
-  assert(has_query_ && !has_fragment_);
-  return href_;
-}
-
-std::string& UrlRecord::fragment_for_append() {
-  assert(has_fragment_);
-  return href_;
 }
 
 }  // namespace orvik::url::detail

@@ -12,6 +12,7 @@
 // makes the record's path the very text that the serializer writes.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ class UrlRecord {
  public:
   void reserve(std::size_t size) { href_.reserve(size); }
 
-  // The scheme is the first component: setting it starts the record anew.
+  // The scheme is the first component: setting it starts the record anew. It is ASCII
+  // lower-cased as it is written (the scheme state's buffer is the input lower-cased).
   void set_scheme(std::string_view scheme);
   std::string_view scheme() const { return std::string_view(href_).substr(0, scheme_end_); }
   bool scheme_is(std::string_view scheme) const { return this->scheme() == scheme; }
@@ -73,9 +75,20 @@ class UrlRecord {
   }
   void append_segment(std::string_view segment) {
     start_path();
+    assert(!has_path_buffer_);
     href_.push_back('/');
     href_.append(segment);
   }
+  // The path state's buffer, kept where the segment it becomes will stay: after the path and a
+  // "/". It is appended to through path_buffer(), and then kept as the path's last segment (an
+  // empty buffer makes an empty segment) or dropped, as a dot segment is.
+  std::string& path_buffer();
+  std::string_view path_buffer_view() const {
+    return has_path_buffer_ ? view(path_buffer_begin_, size()) : std::string_view{};
+  }
+  void set_path_buffer_byte(std::size_t i, char c) { href_[path_buffer_begin_ + i] = c; }
+  void keep_path_buffer();
+  void drop_path_buffer();
   // https://url.spec.whatwg.org/#shorten-a-urls-path
   void shorten_path();
 
@@ -95,11 +108,12 @@ class UrlRecord {
   friend class UrlBuilder;
   std::uint32_t size() const { return static_cast<std::uint32_t>(href_.size()); }
   std::string_view view(std::uint32_t begin, std::uint32_t end) const {
-    return std::string_view(href_).substr(begin, end - begin);
+    return std::string_view(href_.data() + begin, end - begin);
   }
   void start_authority();
   void start_path();
   std::uint32_t path_end() const {
+    if (has_path_buffer_) return path_buffer_begin_ - 1;
     if (has_query_) return query_begin_ - 1;
     if (has_fragment_) return fragment_begin_ - 1;
     return size();
@@ -117,11 +131,74 @@ class UrlRecord {
   bool path_started_ = false;
   bool opaque_path_ = false;
   std::uint32_t path_begin_ = 0;
+  bool has_path_buffer_ = false;
+  std::uint32_t path_buffer_begin_ = 0;  // after its "/"
   bool has_query_ = false;
   std::uint32_t query_begin_ = 0;  // after '?'
   bool has_fragment_ = false;
   std::uint32_t fragment_begin_ = 0;  // after '#'
 };
+
+// The setters that run for every segment and every query and fragment are defined here, so that
+// the states' code inlines them.
+inline void UrlRecord::start_path() {
+  if (path_started_) return;
+  assert(!has_query_ && !has_fragment_);
+  path_started_ = true;
+  path_begin_ = size();
+}
+
+inline std::string& UrlRecord::path_buffer() {
+  if (!has_path_buffer_) {
+    start_path();
+    assert(!has_query_ && !has_fragment_);
+    href_.push_back('/');
+    has_path_buffer_ = true;
+    path_buffer_begin_ = size();
+  }
+  return href_;
+}
+
+inline void UrlRecord::keep_path_buffer() {
+  if (has_path_buffer_) {
+    has_path_buffer_ = false;
+  } else {
+    append_segment("");
+  }
+}
+
+inline void UrlRecord::drop_path_buffer() {
+  if (!has_path_buffer_) return;
+  href_.resize(path_buffer_begin_ - 1);
+  has_path_buffer_ = false;
+}
+
+inline void UrlRecord::begin_query() {
+  assert(!has_fragment_ && !has_path_buffer_);
+  start_path();
+  href_.resize(path_end());
+  has_query_ = true;
+  href_.push_back('?');
+  query_begin_ = size();
+}
+
+inline void UrlRecord::begin_fragment() {
+  assert(!has_fragment_ && !has_path_buffer_);
+  start_path();
+  has_fragment_ = true;
+  href_.push_back('#');
+  fragment_begin_ = size();
+}
+
+inline std::string& UrlRecord::query_for_append() {
+  assert(has_query_ && !has_fragment_);
+  return href_;
+}
+
+inline std::string& UrlRecord::fragment_for_append() {
+  assert(has_fragment_);
+  return href_;
+}
 
 // https://url.spec.whatwg.org/#special-scheme
 bool is_special_scheme(std::string_view scheme);
