@@ -31,26 +31,24 @@ constexpr std::array<char, 256> kPlainDomainLower = [] {
 // to UTS #46; the result is not empty and holds no forbidden domain code point.
 bool plain_ascii_domain(std::string_view input, std::string& output) {
   if (input.empty()) return false;
-  std::size_t start = output.size();
-  output.resize(start + input.size());
-  char* out = output.data() + start;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    char lower = kPlainDomainLower[static_cast<unsigned char>(input[i])];
-    if (lower == 0) {
-      output.resize(start);
-      return false;
+  bool plain = true;
+  std::size_t start = output.size(), n = input.size();
+  output.resize_and_overwrite(start + n, [&](char* p, std::size_t) {
+    char* out = p + start;
+    bool label_start = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      char lower = kPlainDomainLower[static_cast<unsigned char>(input[i])];
+      if (lower == 0 || (label_start && lower == 'x' && n - i >= 4 && ascii_lower(input[i + 1]) == 'n' &&
+                         input[i + 2] == '-' && input[i + 3] == '-')) {
+        plain = false;
+        return start;
+      }
+      out[i] = lower;
+      label_start = lower == '.';
     }
-    out[i] = lower;
-  }
-  // Lower-cased, an "xn--" label start is an "xn--" at the start or after a ".".
-  std::string_view lowered(out, input.size());
-  for (std::size_t at = lowered.find("xn--"); at != std::string_view::npos; at = lowered.find("xn--", at + 1)) {
-    if (at == 0 || lowered[at - 1] == '.') {
-      output.resize(start);
-      return false;
-    }
-  }
-  return true;
+    return start + n;
+  });
+  return plain;
 }
 
 // Steps 4 to 7 of the host parser: percent-decoding, UTF-8 decoding and domain to ASCII.

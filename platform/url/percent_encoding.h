@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -66,11 +67,35 @@ inline constexpr EncodeSet kPathSet = kQuerySet.with("?`{}");
 // https://url.spec.whatwg.org/#userinfo-percent-encode-set
 inline constexpr EncodeSet kUserinfoSet = kPathSet.with("/:;=@[\\]^|");
 
+// out.append(bytes, n) for the short stretches that the parser appends most (a path segment, a
+// query): up to sixteen bytes go as two overlapping fixed-size copies, which compile to a few
+// moves instead of a call to memcpy.
+inline void append_bytes(std::string& out, const char* bytes, std::size_t n) {
+  std::size_t old = out.size();
+  if (n > 16 || old + n > out.capacity()) {
+    out.append(bytes, n);  // which also grows the string by more than it needs, unlike the below
+    return;
+  }
+  out.resize_and_overwrite(old + n, [&](char* p, std::size_t size) {
+    char* to = p + old;
+    if (n >= 8) {
+      std::memcpy(to, bytes, 8);
+      std::memcpy(to + n - 8, bytes + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, bytes, 4);
+      std::memcpy(to + n - 4, bytes + n - 4, 4);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) to[k] = bytes[k];
+    }
+    return size;
+  });
+}
+
 // https://url.spec.whatwg.org/#percent-encode: "%" and the byte in two upper-case hex digits.
 inline void append_percent_encoded(unsigned char byte, std::string& out) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
   const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-  out.append(encoded, 3);
+  append_bytes(out, encoded, 3);
 }
 
 // https://url.spec.whatwg.org/#string-utf-8-percent-encode, for one byte of UTF-8, appended.
@@ -104,11 +129,11 @@ class EncodedRun {
 
   // Appends input's bytes before its first delimiter to out, percent-encoded by the set, and
   // returns how many bytes it took.
-  std::size_t append(std::string_view input, std::string& out) const {
+  [[gnu::always_inline]] std::size_t append(std::string_view input, std::string& out) const {
     std::size_t start = 0;
     while (true) {
       std::size_t i = attention_.find_in(input, start);
-      out.append(input.data() + start, i - start);
+      append_bytes(out, input.data() + start, i - start);
       if (i == input.size() || delimiters_.contains(static_cast<unsigned char>(input[i]))) return i;
       append_percent_encoded(static_cast<unsigned char>(input[i]), out);
       start = i + 1;

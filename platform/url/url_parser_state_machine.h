@@ -79,7 +79,7 @@ class UrlParserStateMachine {
   void append_credentials(std::string_view bytes);
   // The same for a state that percent-encodes what it appends: the run up to the first of the
   // run's delimiters goes to out, encoded by its set.
-  void take_encoded_run(const EncodedRun& run, std::string& out) {
+  [[gnu::always_inline]] void take_encoded_run(const EncodedRun& run, std::string& out) {
     pointer_ += static_cast<std::ptrdiff_t>(run.append(from_pointer(), out)) - 1;
   }
   void set_scheme(std::string_view scheme) {
