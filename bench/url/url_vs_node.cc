@@ -52,7 +52,7 @@ std::vector<Address> addresses() {
       {"second", "https://" + second + "/games/backgammon/room/77?seat=2&watch=0", ""},
       {"encoded",
        "https://" + host + "/app/starlingkeep/\xD8\xAC\xD8\xAF\xD9\x88\xD9\x84/rooms list?name=\xD8\xB9\xD9\x84\xDB\x8C"
-       " \xD8\xB1\xD8\xB6\xD8\xA7&q=a b#part 2",
+       " \xD8\xB1\xD8\xB6\xD8\xA7&q=a b#game rules",
        ""},
       {"upper-host", "HTTPS://APP.Orvik.IR/App/StarlingKeep?Standalone=1", ""},
       {"port", "https://" + host + ":8443/app/starlingkeep/lobby?table=7", ""},
