@@ -1,5 +1,7 @@
 // The basic URL parser without a state override (https://url.spec.whatwg.org/#concept-basic-url-parser):
 // the input's clean-up, the state machine's loop and the entry points.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,11 +14,34 @@ namespace orvik::url {
 namespace detail {
 namespace {
 
+// Whether any byte is below 0x20 or above 0x7F, read eight at a time. For a word w whose bytes
+// are all below 0x80, w - 0x20 in every byte has a top bit set if and only if some byte is below
+// 0x20: without one no byte borrows and each stays below 0x60; with one, the lowest such byte
+// wraps to 0xE0 or more, since no byte below it borrows. OR-ing in w itself adds the bytes of
+// 0x80 and above, so the test is exact.
+bool has_control_or_non_ascii(std::string_view s) {
+  constexpr std::uint64_t kEvery = 0x0101010101010101, kTopBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (((w - 0x20 * kEvery) | w) & kTopBits) return true;
+  }
+  for (; i < s.size(); ++i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x20 || b >= 0x80) return true;
+  }
+  return false;
+}
+
 // Leading and trailing C0 controls and spaces go, then every tab and newline; ill-formed UTF-8
 // becomes U+FFFD, as it would have on its way into a string of code points.
 std::string_view clean_input(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
+  // Printable ASCII and spaces only: no tab or newline to remove and nothing ill-formed, which is
+  // what the loop below would find too.
+  if (!has_control_or_non_ascii(input)) return input;
   bool has_tab_or_newline = false, ascii = true;
   for (char ch : input) {
     has_tab_or_newline |= ch == '\t' || ch == '\n' || ch == '\r';
@@ -46,7 +71,7 @@ std::string UrlParserStateMachine::path_with_override(std::string_view input) {
     if (parser.pointer_ >= parser.size()) break;
     ++parser.pointer_;
   }
-  return std::move(parser.url_.path);
+  return std::string(parser.url_.path());
 }
 
 std::expected<Url, std::string> UrlParserStateMachine::run() {
@@ -55,7 +80,7 @@ std::expected<Url, std::string> UrlParserStateMachine::run() {
     if (pointer_ >= size()) break;
     ++pointer_;
   }
-  return UrlBuilder::serialize(url_);
+  return UrlBuilder::finish(std::move(url_), special_);
 }
 
 bool UrlParserStateMachine::step() {

@@ -14,6 +14,15 @@ namespace orvik::url::detail {
 // https://url.spec.whatwg.org/#concept-host-parser; nullopt is failure. The result is the host
 // serialized (https://url.spec.whatwg.org/#concept-host-serializer).
 std::optional<std::string> parse_host(std::string_view input, bool is_opaque);
+// The same, appended to output; false is failure (output is then unspecified).
+bool parse_host(std::string_view input, bool is_opaque, std::string& output);
+
+// Steps 4 to 7 of the host parser for a special URL's host text: percent-decode, UTF-8 decode,
+// domain to ASCII; nullopt is failure. The result has not been checked for IPv4 yet.
+std::optional<std::string> domain_of_host_text(std::string_view input);
+// The same for a text of ASCII alphanumerics, "-" and "." with no "xn--" label, appended to output
+// without going through those steps; false (output as it was) for any other text.
+bool plain_ascii_domain(std::string_view input, std::string& output);
 
 // https://url.spec.whatwg.org/#concept-opaque-host-parser
 std::optional<std::string> parse_opaque_host(std::string_view input);

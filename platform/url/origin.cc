@@ -32,8 +32,11 @@ Origin Url::origin() const {
 // https://html.spec.whatwg.org/multipage/browsers.html#ascii-serialisation-of-an-origin
 std::string Origin::serialize() const {
   if (opaque) return "null";
-  std::string out = scheme + "://" + host;
-  if (port) out += ":" + std::to_string(*port);
+  // Appended piece by piece: GCC 12 at -O3 takes scheme + "://" for an overlapping copy.
+  std::string out;
+  out.reserve(scheme.size() + 3 + host.size() + 6);
+  out.append(scheme).append("://").append(host);
+  if (port) out.append(":").append(std::to_string(*port));
   return out;
 }
 

@@ -17,47 +17,58 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   return third == '/' || third == '\\' || third == '?' || third == '#';
 }
 
-// https://url.spec.whatwg.org/#double-dot-path-segment
-bool is_double_dot_segment(std::string_view s) {
-  auto lower = [](std::string_view a) {
-    std::string out(a);
-    for (char& ch : out) ch = ascii_lower(ch);
-    return out;
-  };
-  if (s == "..") return true;
-  if (s.size() != 4 && s.size() != 6) return false;
-  std::string l = lower(s);
-  return l == ".%2e" || l == "%2e." || l == "%2e%2e";
-}
-
 // https://url.spec.whatwg.org/#single-dot-path-segment
-bool is_single_dot_segment(std::string_view s) {
+constexpr bool is_single_dot_segment(std::string_view s) {
   return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] == 'e' || s[2] == 'E'));
 }
+
+// https://url.spec.whatwg.org/#double-dot-path-segment: "..", ".%2e", "%2e." or "%2e%2e", ASCII
+// case-insensitively, which is two single-dot segments one after the other.
+constexpr bool is_double_dot_segment(std::string_view s) {
+  switch (s.size()) {
+    case 2: return s == "..";
+    case 4:
+      return (s[0] == '.' && is_single_dot_segment(s.substr(1))) ||
+             (is_single_dot_segment(s.substr(0, 3)) && s[3] == '.');
+    case 6: return is_single_dot_segment(s.substr(0, 3)) && is_single_dot_segment(s.substr(3));
+    default: return false;
+  }
+}
+
+// The path state's runs: a segment ends at "/", in a special URL at "\" too, and without a state
+// override at "?" and "#"; indexed by [special][no state override].
+constexpr EncodedRun kPathRuns[2][2] = {
+    {EncodedRun(kPathSet, "/"), EncodedRun(kPathSet, "/?#")},
+    {EncodedRun(kPathSet, "/\\"), EncodedRun(kPathSet, "/\\?#")},
+};
+constexpr EncodedRun kOpaquePathRun(kC0ControlSet, "?#");
+constexpr EncodedRun kQueryRun(kQuerySet, "#");
+constexpr EncodedRun kSpecialQueryRun(kSpecialQuerySet, "#");
+constexpr EncodedRun kFragmentRun(kFragmentSet, "");
 
 }  // namespace
 
 // https://url.spec.whatwg.org/#file-state
 bool UrlParserStateMachine::file_state() {
   set_scheme("file");
-  url_.host = std::string();
+  url_.set_host("");
   int ch = c();
   if (ch == '/' || ch == '\\') {
     state_ = ParserState::kFileSlash;
   } else if (base_ != nullptr && base_->scheme() == "file") {
-    url_.host = std::string(base_->host().value_or(""));
-    url_.path = base_->pathname_view();
-    if (auto q = base_->query()) url_.query = std::string(*q);
+    url_.set_host(base_->host().value_or(""));
+    url_.set_path(base_->pathname_view());
+    if (auto q = base_->query()) url_.set_query(*q);
     if (ch == '?') {
       begin_query();
     } else if (ch == '#') {
       begin_fragment();
     } else if (ch != kEof) {
-      url_.query.reset();
+      url_.reset_query();
       if (!starts_with_windows_drive_letter(from_pointer())) {
         url_.shorten_path();
       } else {
-        url_.path.clear();
+        url_.clear_path();
       }
       reconsume_in(ParserState::kPath);
     }
@@ -75,12 +86,11 @@ bool UrlParserStateMachine::file_slash_state() {
     return true;
   }
   if (base_ != nullptr && base_->scheme() == "file") {
-    url_.host = std::string(base_->host().value_or(""));
-    UrlRecord base_path;
-    base_path.path = base_->pathname_view();
-    if (!starts_with_windows_drive_letter(from_pointer()) && !base_path.path.empty() &&
-        is_normalized_windows_drive_letter(base_path.first_segment())) {
-      url_.append_segment(base_path.first_segment());
+    url_.set_host(base_->host().value_or(""));
+    std::string_view base_path = base_->pathname_view();
+    if (!starts_with_windows_drive_letter(from_pointer()) && !base_path.empty() &&
+        is_normalized_windows_drive_letter(first_segment(base_path))) {
+      url_.append_segment(first_segment(base_path));
     }
   }
   reconsume_in(ParserState::kPath);
@@ -94,15 +104,18 @@ bool UrlParserStateMachine::file_host_state() {
     --pointer_;
     if (is_windows_drive_letter(buffer_)) {
       // The buffer stays: the path state takes it as the first segment.
+      url_.path_buffer().append(buffer_);
+      buffer_.clear();
       state_ = ParserState::kPath;
     } else if (buffer_.empty()) {
-      url_.host = std::string();
+      url_.set_host("");
       state_ = ParserState::kPathStart;
     } else {
-      std::optional<std::string> host = parse_host(buffer_, !special());
-      if (!host) return fail(kBadHost);
-      if (*host == "localhost") host->clear();
-      url_.host = std::move(*host);
+      std::string& host = url_.begin_host();
+      std::size_t start = host.size();
+      if (!parse_host(buffer_, !special(), host)) return fail(kBadHost);
+      if (std::string_view(host).substr(start) == "localhost") host.resize(start);
+      url_.end_host();
       buffer_.clear();
       state_ = ParserState::kPathStart;
     }
@@ -125,29 +138,44 @@ bool UrlParserStateMachine::path_start_state() {
   } else if (ch != kEof) {
     state_ = ParserState::kPath;
     if (ch != '/') --pointer_;
-  } else if (state_override_ && !url_.host) {
+  } else if (state_override_ && !url_.has_host()) {
     url_.append_segment("");
   }
   return true;
 }
 
-// https://url.spec.whatwg.org/#path-state
+// The path state stays the state from one byte to the next until a "?", a "#" or the input's
+// end, so its steps follow one another here, as the machine's loop (run) would take them, rather
+// than going back to that loop after every segment and every "/".
 bool UrlParserStateMachine::path_state() {
+  while (true) {
+    path_state_step();
+    if (state_ != ParserState::kPath || pointer_ >= size()) return true;
+    ++pointer_;
+  }
+}
+
+// https://url.spec.whatwg.org/#path-state
+// The buffer is the record's path buffer (url_record.h): a segment is encoded where it will
+// stay, and a dot segment is taken out again, instead of copying every segment once more.
+void UrlParserStateMachine::path_state_step() {
   int ch = c();
   bool slash = ch == '/' || (special() && ch == '\\');
   if (ch == kEof || slash || (!state_override_ && (ch == '?' || ch == '#'))) {
-    if (is_double_dot_segment(buffer_)) {
+    std::string_view buffer = url_.path_buffer_view();
+    if (is_double_dot_segment(buffer)) {
+      url_.drop_path_buffer();
       url_.shorten_path();
       if (!slash) url_.append_segment("");
-    } else if (is_single_dot_segment(buffer_)) {
+    } else if (is_single_dot_segment(buffer)) {
+      url_.drop_path_buffer();
       if (!slash) url_.append_segment("");
     } else {
-      if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) {
-        buffer_[1] = ':';
+      if (url_.scheme_is("file") && url_.path_empty() && is_windows_drive_letter(buffer)) {
+        url_.set_path_buffer_byte(1, ':');
       }
-      url_.append_segment(buffer_);
+      url_.keep_path_buffer();
     }
-    buffer_.clear();
     if (ch == '?') {
       begin_query();
     }
@@ -155,14 +183,8 @@ bool UrlParserStateMachine::path_state() {
       begin_fragment();
     }
   } else {
-    bool is_special = special(), plain_delimiters = !state_override_;
-    percent_encode(take_run([is_special, plain_delimiters](char b) {
-                             return b == '/' || (is_special && b == '\\') ||
-                                    (plain_delimiters && (b == '?' || b == '#'));
-                           }),
-                           kPathSet, buffer_);
+    take_encoded_run(kPathRuns[special()][!state_override_], url_.path_buffer());
   }
-  return true;
 }
 
 // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
@@ -173,7 +195,7 @@ bool UrlParserStateMachine::opaque_path_state() {
   } else if (ch == '#') {
     begin_fragment();
   } else if (ch != kEof) {
-    percent_encode_byte(static_cast<unsigned char>(ch), kC0ControlSet, url_.path);
+    take_encoded_run(kOpaquePathRun, url_.opaque_path_for_append());
   }
   return true;
 }
@@ -185,8 +207,7 @@ bool UrlParserStateMachine::query_state() {
   if (ch == '#') {
     begin_fragment();
   } else if (ch != kEof) {
-    const EncodeSet& set = special() ? kSpecialQuerySet : kQuerySet;
-    percent_encode(take_run([](char b) { return b == '#'; }), set, *url_.query);
+    take_encoded_run(special() ? kSpecialQueryRun : kQueryRun, url_.query_for_append());
   }
   return true;
 }
@@ -195,7 +216,7 @@ bool UrlParserStateMachine::query_state() {
 bool UrlParserStateMachine::fragment_state() {
   int ch = c();
   if (ch != kEof) {
-    percent_encode(take_run([](char) { return false; }), kFragmentSet, *url_.fragment);
+    take_encoded_run(kFragmentRun, url_.fragment_for_append());
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
 #include "platform/url/url_record.h"
 
@@ -32,7 +33,11 @@ enum class ParserState {
 
 class UrlParserStateMachine {
  public:
-  UrlParserStateMachine(std::string_view input, const Url* base) : input_(input), base_(base) {}
+  // The record's string is reserved once for what the href will most likely need: the input,
+  // and for a relative reference the base, with room for a few percent-encoded bytes.
+  UrlParserStateMachine(std::string_view input, const Url* base) : input_(input), base_(base) {
+    url_.reserve(input.size() + (base != nullptr ? base->href().size() : 0) + 16);
+  }
 
   // The path start state with a state override, on a URL record with no scheme and no host: how
   // URL patterns canonicalize a pathname text (https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname).
@@ -54,18 +59,32 @@ class UrlParserStateMachine {
   bool special() const { return special_; }
 
   // The byte at the pointer, which the state has found to be one it only appends, and the bytes
-  // after it up to (not including) the first that stop() accepts. A state takes such a run at once
-  // and leaves the pointer on its last byte, so the machine goes on exactly as byte by byte.
-  template <typename Stop>
-  std::string_view take_run(Stop stop) {
-    std::size_t begin = static_cast<std::size_t>(pointer_), end = begin + 1;
-    while (end < input_.size() && !stop(input_[end])) ++end;
+  // after it up to (not including) the first in stops. A state takes such a run at once and
+  // leaves the pointer on its last byte, so the machine goes on exactly as byte by byte.
+  std::string_view take_run(const ByteSet& stops) {
+    std::size_t begin = static_cast<std::size_t>(pointer_), end = stops.find_in(input_, begin + 1);
     pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return input_.substr(begin, end - begin);
   }
+  // The scheme, authority, host and port states append to their buffer every byte they do not
+  // act on (the scheme states lower-cased), and empty it only as a whole: so their buffer is
+  // always a stretch of the input, kept as a view of it. bytes are the ones right after the
+  // buffer's end.
+  void append_to_input_buffer(std::string_view bytes) {
+    input_buffer_ = input_buffer_.empty()
+                        ? bytes
+                        : std::string_view(input_buffer_.data(), input_buffer_.size() + bytes.size());
+  }
+  // The authority state's handling of its buffer at an "@", for the next bytes of the buffer.
+  void append_credentials(std::string_view bytes);
+  // The same for a state that percent-encodes what it appends: the run up to the first of the
+  // run's delimiters goes to out, encoded by its set.
+  [[gnu::always_inline]] void take_encoded_run(const EncodedRun& run, std::string& out) {
+    pointer_ += static_cast<std::ptrdiff_t>(run.append(from_pointer(), out)) - 1;
+  }
   void set_scheme(std::string_view scheme) {
-    url_.scheme = scheme;
-    special_ = is_special_scheme(url_.scheme);
+    url_.set_scheme(scheme);
+    special_ = is_special_scheme(url_.scheme());
   }
   bool fail(std::string_view why) {
     failure_ = why;
@@ -77,11 +96,11 @@ class UrlParserStateMachine {
     --pointer_;
   }
   void begin_query() {
-    url_.query = std::string();
+    url_.begin_query();
     state_ = ParserState::kQuery;
   }
   void begin_fragment() {
-    url_.fragment = std::string();
+    url_.begin_fragment();
     state_ = ParserState::kFragment;
   }
 
@@ -107,6 +126,7 @@ class UrlParserStateMachine {
   bool file_host_state();
   bool path_start_state();
   bool path_state();
+  void path_state_step();
   bool opaque_path_state();
   bool query_state();
   bool fragment_state();
@@ -116,6 +136,7 @@ class UrlParserStateMachine {
   UrlRecord url_;
   ParserState state_ = ParserState::kSchemeStart;
   std::string buffer_;
+  std::string_view input_buffer_;  // the buffer of the scheme, authority, host and port states
   bool at_sign_seen_ = false;
   bool inside_brackets_ = false;
   bool password_token_seen_ = false;
