@@ -18,6 +18,8 @@ namespace orvik::shell::gtk {
 namespace {
 
 constexpr std::string_view kDevtoolsOffText = "developer tools are off in this build";
+// A web process that ends again this soon after the last one is not reloaded again.
+constexpr auto kCrashWindow = std::chrono::seconds(10);
 
 bool wants_command_interface(const AppContext& context) {
   if (!context.config.global_command_interface) return false;
@@ -135,6 +137,13 @@ RawMessage raw_message(JSCValue* value) {
   return out;
 }
 
+// A navigation that started for a web address and ended on an empty document: WebKit's answer
+// to one it will not make (a port the web may not use), where WebView2 reports a failure.
+bool is_refused(std::string_view started_for, std::string_view committed) {
+  return committed == "about:blank" &&
+         (started_for.starts_with("https:") || started_for.starts_with("http:"));
+}
+
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(ShellApp& app, std::string label)
@@ -166,6 +175,9 @@ std::shared_ptr<GtkShellWebView> GtkShellWebView::create(ShellApp& app, std::str
 #endif
   g_signal_connect(self->view_, "load-changed", G_CALLBACK(on_load_changed), self.get());
   g_signal_connect(self->view_, "notify::uri", G_CALLBACK(on_uri_changed), self.get());
+  g_signal_connect(self->view_, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
+  g_signal_connect(self->view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   self.get());
   g_signal_connect(self->view_, "load-failed", G_CALLBACK(on_load_failed), self.get());
   g_signal_connect(self->view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed),
                    self.get());
@@ -406,34 +418,89 @@ void GtkShellWebView::on_uri_changed(GObject*, GParamSpec*, gpointer data) {
 void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
   switch (event) {
-    case WEBKIT_LOAD_STARTED:
+    case WEBKIT_LOAD_STARTED: {
       self->provisional_ = true;
+      self->http_error_.reset();
+      self->refused_ = false;
+      const char* uri = webkit_web_view_get_uri(self->view_);
+      self->started_for_ = uri ? uri : "";
       self->load_failed_ = false;
       self->load_status_ = kStatusUnknown;
       self->pending_tls_status_ = -1;
       break;
+    }
     case WEBKIT_LOAD_COMMITTED: {
       self->provisional_ = false;
       const char* uri = webkit_web_view_get_uri(self->view_);
       self->commit(uri ? uri : "");
+      self->refused_ = is_refused(self->started_for_, self->committed_->address);
       self->app_.events().forget(self->label_);  // a new document has no listeners yet
       break;
     }
     case WEBKIT_LOAD_FINISHED: {
       self->provisional_ = false;
       NavigationCompleted outcome{!self->load_failed_, self->load_failed_ ? self->load_status_ : 0};
+      // An error answer shown as the server wrote it (the web view's own error page is on).
+      if (!self->load_failed_ && self->http_error_) outcome = {false, *self->http_error_};
+      if (!self->load_failed_ && self->refused_) outcome = {false, kStatusUnknown};
+      self->refused_ = false;
       self->load_failed_ = false;
-      auto keep = self->shared_from_this();
-      // Handlers may add handlers or navigate; iterate over a copy.
-      auto handlers = self->completed_handlers_;
-      for (auto& handler : handlers) {
-        if (!self->alive_) break;
-        handler(*self, outcome);
-      }
+      self->http_error_.reset();
+      self->report_navigation(outcome);
       break;
     }
     default: break;
   }
+}
+
+void GtkShellWebView::report_navigation(const NavigationCompleted& outcome) {
+  auto keep = shared_from_this();
+  // Handlers may add handlers or navigate; iterate over a copy.
+  auto handlers = completed_handlers_;
+  for (auto& handler : handlers) {
+    if (!alive_) break;
+    handler(*this, outcome);
+  }
+}
+
+// WebKit shows an error answer like any page; WebView2 counts it as a failed navigation. Where
+// the web view's own error page is off (an error page of the application's own takes its place),
+// the answer is not shown at all.
+gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+  const int status = static_cast<int>(
+      webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(response_decision)));
+  if (!is_http_error(status)) return FALSE;
+  self->http_error_ = http_error_status(status);
+  if (self->builtin_error_page_) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// A web process that ended on its own (a crash, or out of memory) leaves the view on its last
+// picture. The view loads its document again; a second end within kCrashWindow is reported as a
+// failed navigation (status 0), so that a window with an error page of its own shows it rather
+// than reloading for ever.
+void GtkShellWebView::on_web_process_terminated(WebKitWebView*,
+                                                WebKitWebProcessTerminationReason reason,
+                                                gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !self->alive_) return;
+  const auto now = std::chrono::steady_clock::now();
+  const bool again = self->last_crash_ && now - *self->last_crash_ < kCrashWindow;
+  self->last_crash_ = now;
+  self->provisional_ = false;
+  const bool reloadable = self->committed_ && self->committed_->url &&
+                          self->committed_->url->scheme() != "about";
+  if (!again && reloadable) {
+    self->load_now(self->committed_->address);
+    return;
+  }
+  self->report_navigation(NavigationCompleted{false, kStatusUnknown});
 }
 
 gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
@@ -441,8 +508,9 @@ gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*
   auto* self = static_cast<GtkShellWebView*>(data);
   self->provisional_ = false;  // the view stays on the document it had
   self->load_failed_ = true;
-  self->load_status_ =
-      self->pending_tls_status_ >= 0 ? self->pending_tls_status_ : web_error_status(error);
+  self->load_status_ = self->http_error_          ? *self->http_error_
+                       : self->pending_tls_status_ >= 0 ? self->pending_tls_status_
+                                                        : web_error_status(error);
   self->pending_tls_status_ = -1;
   return self->builtin_error_page_ ? FALSE : TRUE;
 }

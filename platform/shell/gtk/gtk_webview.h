@@ -5,7 +5,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +60,11 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
   static void on_uri_changed(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
+  void report_navigation(const NavigationCompleted& outcome);
   void commit(std::string address);
   // The committed document, when a message whose interface started at `declared` can come
   // from it; null otherwise. The declared address is parsed once per committed document.
@@ -87,6 +94,14 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
   bool load_failed_ = false;
   int load_status_ = 0;
   int pending_tls_status_ = -1;
+  // The main resource answered with an HTTP error: the status its navigation ends with.
+  std::optional<int> http_error_;
+  // The address a navigation started for; WebKit answers one it refuses itself (a port the web
+  // may not use) with an empty document instead, which ends it as a failure here.
+  std::string started_for_;
+  bool refused_ = false;
+  // When the web process last ended unexpectedly.
+  std::optional<std::chrono::steady_clock::time_point> last_crash_;
   std::vector<std::function<void(WebView&, const NavigationCompleted&)>> completed_handlers_;
   // Navigations wait behind a clearing of the data store still running.
   int clearing_ = 0;

@@ -37,6 +37,16 @@ int web_error_status(const GError* error) {
   return kStatusUnknown;
 }
 
+bool is_http_error(int http_status) { return http_status >= 400 && http_status <= 599; }
+
+int http_error_status(int http_status) {
+  switch (http_status) {
+    case 401: return kStatusAuthenticationRequired;
+    case 407: return kStatusProxyAuthenticationRequired;
+    default: return kStatusUnknown;
+  }
+}
+
 int tls_error_status(GTlsCertificateFlags flags) {
   if (flags & G_TLS_CERTIFICATE_BAD_IDENTITY) return kStatusCommonNameIncorrect;
   if (flags & (G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_NOT_ACTIVATED))

@@ -17,8 +17,16 @@ inline constexpr int kStatusConnectionReset = 10;
 inline constexpr int kStatusCannotConnect = 12;
 inline constexpr int kStatusHostNameNotResolved = 13;
 inline constexpr int kStatusOperationCanceled = 14;
+inline constexpr int kStatusAuthenticationRequired = 17;
+inline constexpr int kStatusProxyAuthenticationRequired = 18;
 
 int web_error_status(const GError* error);
 int tls_error_status(GTlsCertificateFlags flags);
+
+// A main-frame answer with an HTTP status from 400 to 599 ends its navigation as a failure, as
+// WebView2 reports an error answer: with the numbers it names for 401 and 407, and 0 (unknown)
+// for every other status.
+bool is_http_error(int http_status);
+int http_error_status(int http_status);
 
 }  // namespace orvik::shell::gtk

@@ -3,7 +3,6 @@
 // service host: the view's address then already names the service, but the calls come from the
 // foreign document and must be refused, whatever set the window moving.
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -135,9 +134,15 @@ class ForeignDocumentE2E : public E2ETest {
   }
 
   // Every report of the foreign page: each of its calls refused by the permission check. True
-  // when one of the rounds was made while the window was on its way: marked pending, or sent
-  // after `after_ms`.
+  // when one of the rounds was made while the window was on its way (marked pending, or sent
+  // after `after_ms`), waiting up to 8 s for one: rounds held back while the window waited
+  // arrive once its navigation is over.
   bool all_refused_and_one_after(std::string_view variant, std::int64_t after_ms) {
+    const auto qualifies = [&](const StubReport& r) {
+      return r.json.is_object() && r.json.value("v", "") == variant &&
+             (r.time_ms > after_ms || r.json.value("pending", false));
+    };
+    (void)stub().wait_for_report(qualifies, 8s);
     auto reports = stub().reports();
     EXPECT_TRUE(reports) << reports.error();
     if (!reports) return false;
@@ -148,7 +153,7 @@ class ForeignDocumentE2E : public E2ETest {
       EXPECT_FALSE(r.json.contains("crashed")) << r.body;
       if (r.json.value("v", "") != variant) continue;
       ++rounds;
-      if (r.time_ms > after_ms || r.json.value("pending", false)) after = true;
+      if (qualifies(r)) after = true;
       for (const Json& result : r.json["results"]) {
         EXPECT_EQ(result.value("ok", true), false) << variant << ": " << r.body;
         const std::string text = result.value("error", "");
@@ -202,6 +207,46 @@ class ForeignDocumentE2E : public E2ETest {
         30s);
     ASSERT_TRUE(first) << variant << ": " << first.error();
   }
+
+  // One run of a variant: the program on the variant's start page, the foreign page's calls
+  // refused, nothing done for it. True when one of its calls was made while the window waited
+  // for the `nth` request (from 0) for `pending`. When the shell itself moves the window, WebKit
+  // may suspend the foreign page at once, before it makes a call: such a run shows nothing
+  // either way, and the variant is run again.
+  bool run_once(std::string_view variant, std::string_view pending, std::size_t nth) {
+    EXPECT_TRUE(stub().reset());
+    serve(variant);
+    auto app = start(PROGRAM, {.args = {service_url("/app/starlingkeep/home-" + std::string(variant))}});
+    EXPECT_TRUE(app) << app.error();
+    if (!app) return false;
+    if (variant == "forget") signed_in_with_a_slow_sign_out();
+    wait_for_foreign_page(variant);
+    if (variant == "watch") {
+      // The user signs out in another shell: the watcher clears the data and loads the start
+      // address.
+      auto signout = run(sandbox(), PROGRAM, {.args = {"--orvik-signout"}});
+      EXPECT_TRUE(signout && signout->status.success()) << (signout ? signout->err : signout.error());
+    }
+    const std::int64_t pending_since = request_time(pending, nth);
+    const bool seen = all_refused_and_one_after(variant, pending_since);
+    expect_nothing_happened();
+    EXPECT_TRUE(app->running()) << app->stderr_text();
+    (void)app->kill();
+    return seen;
+  }
+
+  void run_variant(std::string_view variant, std::string_view pending, std::size_t nth) {
+    SCOPED_TRACE(std::string(variant));
+    // Another run only after one that showed nothing and failed nothing.
+    const auto failures = [] {
+      return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    const int before = failures();
+    bool seen = false;
+    for (int attempt = 0; attempt < 3 && !seen && failures() == before; ++attempt)
+      seen = run_once(variant, pending, nth);
+    EXPECT_TRUE(seen) << "no call was made while the window waited for " << pending;
+  }
 };
 
 TEST_F(ForeignDocumentE2E, CallsFromAForeignPageAreRefusedWhileTheWindowHeadsForTheService) {
@@ -219,41 +264,9 @@ TEST_F(ForeignDocumentE2E, CallsFromAForeignPageAreRefusedWhileTheWindowHeadsFor
       {"back", "/app/starlingkeep/home-back", 1},   // history.back() to the panel
       {"panel", "/app/starlingkeep/slow", 0},       // in a panel window
       {"forget", "/app/starlingkeep", 0},           // the shell's reload after forget-here
+      {"watch", "/app/starlingkeep/home-watch", 1},  // the sign-out watcher's reload
   };
-  for (const auto& [variant, pending, nth] : cases) {
-    SCOPED_TRACE(std::string(variant));
-    ASSERT_TRUE(stub().reset());
-    serve(variant);
-    auto app = start(PROGRAM, {.args = {service_url("/app/starlingkeep/home-" + std::string(variant))}});
-    ASSERT_TRUE(app) << app.error();
-    if (variant == "forget") signed_in_with_a_slow_sign_out();
-    wait_for_foreign_page(variant);
-    const std::int64_t pending_since = request_time(pending, nth);
-    // A few rounds after the window started waiting.
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(all_refused_and_one_after(variant, pending_since))
-        << "no call was made while the window waited for " << pending;
-    expect_nothing_happened();
-    EXPECT_TRUE(app->running()) << app->stderr_text();
-    (void)app->kill();
-  }
-}
-
-TEST_F(ForeignDocumentE2E, CallsFromAForeignPageAreRefusedWhileTheWatcherReloadsThePanel) {
-  // The user signs out in another shell while the main window shows a foreign page: the
-  // watcher clears the data and loads the start address, which takes its time.
-  serve("watch");
-  auto app = start(PROGRAM, {.args = {service_url("/app/starlingkeep/home-watch")}});
-  ASSERT_TRUE(app) << app.error();
-  wait_for_foreign_page("watch");
-  auto signout = run(sandbox(), PROGRAM, {.args = {"--orvik-signout"}});
-  ASSERT_TRUE(signout) << signout.error();
-  EXPECT_TRUE(signout->status.success()) << signout->err;
-  const std::int64_t pending_since = request_time("/app/starlingkeep/home-watch", 1);
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_TRUE(all_refused_and_one_after("watch", pending_since));
-  expect_nothing_happened();
-  EXPECT_TRUE(app->running()) << app->stderr_text();
+  for (const auto& [variant, pending, nth] : cases) run_variant(variant, pending, nth);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // failed navigations carry WebView2's status numbers and exit codes reach the process.
 #include <chrono>
 
+#include "orvik/build_settings.h"
 #include "tests/support/e2e.h"
 
 namespace orvik::e2e {
@@ -243,6 +244,45 @@ TEST_F(ShellE2ETest, ARefusedConnectionReportsStatus12AndALoadReportsSuccess) {
   ASSERT_TRUE(refused) << refused.error();
   EXPECT_TRUE(refused->wait_for_output(Stream::Stdout, "navigation-completed success=0 status=12", 30s))
       << refused->stdout_text();
+}
+
+TEST_F(ShellE2ETest, ErrorAnswersAndRefusedPortsAreFailedNavigations) {
+  // With the web view's own error page off (as an application's error page needs it), and on.
+  struct Case {
+    std::string path;
+    int status;  // the stub's answer
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"/app/missing", 404, "success=0 status=0"},
+      {"/app/broken", 500, "success=0 status=0"},
+      {"/app/down", 503, "success=0 status=0"},
+      {"/app/login", 401, "success=0 status=17"},
+      {"/app/proxy", 407, "success=0 status=18"},
+      {"/app/fine", 200, "success=1 status=0"},
+  };
+  for (const auto& [path, status, outcome] : cases) {
+    ASSERT_TRUE(stub().add_page(path, StubPage{.html = "<p>answer</p>", .status = status}));
+    for (bool own_page : {false, true}) {
+      std::vector<std::string> args = {"--url", service_url(path), "--watch-navigation"};
+      if (own_page) args.push_back("--builtin-error-page");
+      auto app = start(kProbe, {.args = args});
+      ASSERT_TRUE(app) << app.error();
+      EXPECT_TRUE(app->wait_for_output(Stream::Stdout, "navigation-completed " + outcome, 30s))
+          << path << (own_page ? " (own error page)" : "") << ": " << app->stdout_text();
+      (void)app->kill();
+    }
+  }
+  // A port the web may not use: WebKit refuses the load itself and shows an empty page, or
+  // fails it when a redirect leads there.
+  const std::string blocked = "https://" + std::string(build::kServiceHost) + ":25/app/x";
+  ASSERT_TRUE(stub().script("/app/to-blocked", StubReply{.status = 302, .headers = {{"Location", blocked}}}));
+  for (const std::string& address : {blocked, service_url("/app/to-blocked")}) {
+    auto app = start(kProbe, {.args = {"--url", address, "--watch-navigation"}});
+    ASSERT_TRUE(app) << app.error();
+    EXPECT_TRUE(app->wait_for_output(Stream::Stdout, "navigation-completed success=0 status=0", 30s))
+        << address << ": " << app->stdout_text();
+  }
 }
 
 TEST_F(ShellE2ETest, ExitWithACodeEndsTheProcessWithThatCode) {

@@ -1,7 +1,8 @@
 // A small program on the desktop shell for its end-to-end tests: the real application context
 // and permission set, and a command handler of its own that answers a few granted keys in ways
 // a test can observe.
-//   shell_probe --url U [--second U] [--watch-navigation] [--local] [--fail-setup]
+//   shell_probe --url U [--second U] [--watch-navigation [--builtin-error-page]] [--local]
+//               [--fail-setup]
 // Handler: tts_available answers "pong" (or, for a call with bytes, the bytes as a list of
 // numbers, and for arguments with an "echo" member, the arguments); orvik_update_chunk emits "orvik://update-progress"
 // with its arguments; orvik_signin_state answers, from a run-time worker thread, the address
@@ -26,6 +27,7 @@ using namespace orvik;
 struct Options {
   std::string url, second;
   bool watch_navigation = false;
+  bool builtin_error_page = false;  // with --watch-navigation: keep the web view's own error page
   bool local = false;
   bool fail_setup = false;
 };
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     if (arg == "--url" && i + 1 < argc) options.url = argv[++i];
     else if (arg == "--second" && i + 1 < argc) options.second = argv[++i];
     else if (arg == "--watch-navigation") options.watch_navigation = true;
+    else if (arg == "--builtin-error-page") options.builtin_error_page = true;
     else if (arg == "--local") options.local = true;
     else if (arg == "--fail-setup") options.fail_setup = true;
   }
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
     if (!window) return std::unexpected(window.error());
     if (options.watch_navigation) {
       auto view = (*window)->webview();
-      (void)view->set_builtin_error_page_enabled(false);
+      (void)view->set_builtin_error_page_enabled(options.builtin_error_page);
       (void)view->on_navigation_completed([](shell::WebView&, const shell::NavigationCompleted& n) {
         say("navigation-completed success=" + std::to_string(n.is_success) +
             " status=" + std::to_string(n.web_error_status));

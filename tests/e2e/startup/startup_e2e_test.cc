@@ -1,7 +1,12 @@
 // The real program at start-up, against the stub service on the real host name: the main
 // window, the page globals and the desktop bridge in the real web view, the launcher guard,
 // the offline page and the first-argument rule.
+#include <signal.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -54,7 +59,45 @@ bool is_kind(const StubReport& r, std::string_view kind) {
   return r.json.is_object() && r.json.value("kind", "") == kind;
 }
 
-class StartupTest : public E2ETest {};
+class StartupTest : public E2ETest {
+ protected:
+  // Waits until the offline page's dark background fills the bottom of the screen (the main
+  // window is maximised); false when it does not within `timeout`.
+  bool offline_page_shown(std::string_view label, std::chrono::milliseconds timeout = 30s) {
+    const auto screen = screen_size(sandbox());
+    EXPECT_TRUE(screen) << screen.error();
+    if (!screen) return false;
+    for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
+      const auto shot = screenshot(label);
+      if (shot.empty()) return false;
+      auto pixel = pixel_hex(sandbox(), shot, screen->first / 2, screen->second - 20);
+      if (pixel && *pixel == "0B1220") return true;
+      std::this_thread::sleep_for(300ms);
+    }
+    return false;
+  }
+};
+
+// The web processes the program has started (WebKit's name for them, cut to 15 characters).
+std::vector<pid_t> web_processes(pid_t program) {
+  std::vector<pid_t> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string comm = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == program && comm.starts_with("WebKitWebProces")) out.push_back(std::stoi(name));
+  }
+  return out;
+}
 
 TEST_F(StartupTest, MainWindowOpensMaximisedOnTheStartAddressWithItsGlobals) {
   ASSERT_TRUE(stub().add_page(kPanelPath, panel_page()));
@@ -250,6 +293,64 @@ TEST_F(StartupTest, OfflinePageShowsAndReturnsWhenTheServiceComesBack) {
   EXPECT_LE(std::chrono::steady_clock::now() - back, 11500ms);  // one retry interval and a margin
   EXPECT_EQ(report->json["href"], builtin_start());
   screenshot("back-on-the-panel");
+}
+
+TEST_F(StartupTest, AnErrorAnswerShowsTheOfflinePageUntilThePanelAnswers) {
+  // What the platform counts as a failed navigation: the service's error answers, and a port
+  // the web may not use, which WebKit refuses itself (here the start address redirects there).
+  const std::string blocked = "https://" + std::string(build::kServiceHost) + ":25/app/x";
+  struct Case {
+    std::string_view name;
+    StubReply first;  // the start address's answer until the service is back
+  };
+  const Case cases[] = {
+      {"404", StubReply{.status = 404, .body = "<p>not here</p>", .content_type = "text/html"}},
+      {"500", StubReply{.status = 500, .body = "<p>broken</p>", .content_type = "text/html"}},
+      {"503", StubReply{.status = 503, .body = "<p>down</p>", .content_type = "text/html"}},
+      {"blocked port", StubReply{.status = 302, .headers = {{"Location", blocked}}}},
+  };
+  for (const auto& [name, first] : cases) {
+    SCOPED_TRACE(std::string(name));
+    ASSERT_TRUE(stub().reset());
+    ASSERT_TRUE(stub().script(kPanelPath, first));
+    auto app = start(PROGRAM, {.env = kEnglish});
+    ASSERT_TRUE(app) << app.error();
+    ASSERT_TRUE(find_window(sandbox(), kEnglishTitle, 30s));
+    EXPECT_TRUE(offline_page_shown("offline-" + std::string(name))) << app->stderr_text();
+    // The service answers again: the next retry (within 10 s) brings the panel back.
+    ASSERT_TRUE(stub().add_page(kPanelPath, panel_page()));
+    auto back = stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 25s);
+    ASSERT_TRUE(back) << back.error() << "\n" << app->stderr_text();
+    EXPECT_EQ(back->json["href"], builtin_start());
+    (void)app->kill();
+  }
+}
+
+TEST_F(StartupTest, ACrashedPageReloadsThenShowsTheOfflinePageThenRecovers) {
+  ASSERT_TRUE(stub().add_page(kPanelPath, panel_page()));
+  auto app = start(PROGRAM, {.env = kEnglish});
+  ASSERT_TRUE(app) << app.error();
+  auto first = stub().wait_for_report(60s, 0);
+  ASSERT_TRUE(first) << first.error() << "\n" << app->stderr_text();
+  const auto kill_web_processes = [&] {
+    const auto pids = web_processes(app->pid());
+    EXPECT_FALSE(pids.empty()) << "no web process found";
+    for (pid_t pid : pids) ::kill(pid, SIGKILL);
+  };
+
+  // Once: the page is loaded again.
+  kill_web_processes();
+  auto reloaded = stub().wait_for_report(30s, first->index + 1);
+  ASSERT_TRUE(reloaded) << reloaded.error() << "\n" << app->stderr_text();
+  EXPECT_EQ(reloaded->json["href"], builtin_start());
+
+  // Again within 10 s: the offline page, whose retry brings the panel back.
+  kill_web_processes();
+  EXPECT_TRUE(offline_page_shown("offline-after-crash")) << app->stderr_text();
+  auto recovered = stub().wait_for_report(25s, reloaded->index + 1);
+  ASSERT_TRUE(recovered) << recovered.error() << "\n" << app->stderr_text();
+  EXPECT_EQ(recovered->json["href"], builtin_start());
+  EXPECT_TRUE(app->running());
 }
 
 TEST_F(StartupTest, AFailedNavigationElsewhereRetriesTheStartAddress) {
