@@ -2,10 +2,13 @@
 #include "platform/shell/gtk/gtk_webview.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/shell/api/bridge.h"
 #include "platform/shell/api/ipc_message.h"
@@ -53,9 +56,9 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Repl
   g_object_unref(context);
 }
 
-// The message as text and, for a call with bytes, the bytes beside it. A message the interface
-// script did not write has no text; it is then refused as foreign. The text is read where
-// JavaScriptCore wrote it out, without a copy: a chunk is a megabyte and more.
+// The message's text and what travelled beside it (a call's bytes, or the long strings of its
+// arguments). A message the interface script did not write has no text; it is then refused as
+// foreign. The text is read where JavaScriptCore wrote it out, without a copy.
 struct RawMessage {
   std::unique_ptr<GBytes, decltype(&g_bytes_unref)> utf8{nullptr, g_bytes_unref};
   MessageShape shape = MessageShape::text;
