@@ -16,11 +16,7 @@ namespace {
 using namespace orvik;
 
 constexpr std::string_view kScript = R"JS(
-window.addEventListener('load', async () => {
-  const bare = window.webkit.messageHandlers.bare;
-  if (!bare) return;  // the first load, before the bare handler was added
-  const ipc = window.__ORVIK_IPC__, MiB = 1 << 20, CALLS = 8;
-  try {
+  const MiB = 1 << 20, CALLS = 8;
   const block = new Uint8Array(MiB);
   for (let i = 0; i < MiB; ++i) block[i] = (i * 31 + 7) & 255;
   let s = '';
@@ -38,13 +34,8 @@ window.addEventListener('load', async () => {
     raw.push(await batch(viaBare, CALLS));
   }
   const check = await ipc.invoke('orvik_update_chunk', {data: chunk});
-
   await ipc.invoke('bench_result', {shell_us: median(shell), bare_us: median(raw),
                                     text_bytes: chunk.length, received: check});
-  } catch (e) {
-    await ipc.invoke('bench_result', {error: String(e)});
-  }
-});
 )JS";
 
 }  // namespace
@@ -64,10 +55,6 @@ int main() {
     return TRUE;
   };
   page.print = [](const shell::Json& r) {
-    if (r.contains("error")) {
-      std::printf("the page failed: %s\n", r["error"].dump().c_str());
-      return;
-    }
     const double via_shell = r.value("shell_us", 0.0), bare = r.value("bare_us", 0.0);
     const double mib = 1.0, text_mb = r.value("text_bytes", 0.0) / 1e6;
     std::printf("1 MiB update chunk (%.2f MB of base64 text) from a page, median of 15 rounds of 8 calls\n", text_mb);

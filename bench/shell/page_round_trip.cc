@@ -16,10 +16,6 @@ namespace {
 using namespace orvik;
 
 constexpr std::string_view kScript = R"JS(
-window.addEventListener('load', async () => {
-  const bare = window.webkit.messageHandlers.bare;
-  if (!bare) return;  // the first load, before the bare handler was added
-  const ipc = window.__ORVIK_IPC__;
   const viaShell = () => ipc.invoke('bench_ping', {n: 1});
   const viaTask = () => ipc.invoke('bench_ping_task', {n: 1});
   const viaBare = () => bare.postMessage({cmd: 'bench_ping', payload: {n: 1}});
@@ -31,7 +27,6 @@ window.addEventListener('load', async () => {
     raw.push(await batch(viaBare, 1000));
   }
   await ipc.invoke('bench_result', {shell_us: median(shell), task_us: median(task), bare_us: median(raw)});
-});
 )JS";
 
 }  // namespace

@@ -30,6 +30,18 @@ class BenchAssets : public shell::AssetStore {
   std::string html_;
 };
 
+// The first load comes before the bare handler is added; the page reloads once it is there.
+std::string page_html(std::string_view body) {
+  return "<!doctype html><html><body><script>" + std::string(kPageHelpers) +
+         "window.addEventListener('load', async () => {\n"
+         "  const bare = window.webkit.messageHandlers.bare;\n"
+         "  if (!bare) return;\n"
+         "  const ipc = window.__ORVIK_IPC__;\n"
+         "  try {\n" + std::string(body) + "\n  } catch (e) {\n"
+         "    await ipc.invoke('bench_result', {error: String(e)});\n  }\n});\n"
+         "</script></body></html>";
+}
+
 shell::acl::ResolvedSet permissions(std::vector<std::string> keys) {
   keys.emplace_back("bench_result");
   shell::acl::ResolvedSet set;
@@ -72,9 +84,7 @@ int run_page_bench(PageBench bench) {
   shell::AppContext context;
   context.config.identifier = "io.orvik.bench.page";
   context.config.product_name = "bench";
-  context.assets = std::make_unique<BenchAssets>("<!doctype html><html><body><script>" +
-                                                 std::string(kPageHelpers) + std::string(bench.script) +
-                                                 "</script></body></html>");
+  context.assets = std::make_unique<BenchAssets>(page_html(bench.script));
   context.permissions.resolved = permissions(bench.keys);
   context.scripts_to_inject = {shell::InjectedScript::global_command_interface};
 
@@ -83,7 +93,13 @@ int run_page_bench(PageBench bench) {
   auto print = std::move(bench.print);
   builder.command_handler([handler, print](shell::Invoke& call) {
     if (call.command != "bench_result") return handler(call);
-    if (const auto* figures = std::get_if<shell::Json>(&call.payload)) print(*figures);
+    if (const auto* figures = std::get_if<shell::Json>(&call.payload)) {
+      if (figures->contains("error")) {
+        std::printf("the page failed: %s\n", (*figures)["error"].dump().c_str());
+      } else {
+        print(*figures);
+      }
+    }
     std::fflush(stdout);
     call.responder.resolve(shell::Json(nullptr));
     call.app->exit(0);

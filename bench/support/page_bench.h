@@ -18,14 +18,17 @@
 namespace orvik::bench {
 
 struct PageBench {
-  // The page's script, after the helpers below; the page is orvik-asset://localhost/bench.html.
+  // The body of the page's timing script, run once the page has loaded with the bare handler
+  // in place, with `ipc` (the shell's command interface) and `bare` (the bare handler) at hand,
+  // and the helpers below; it ends by invoking "bench_result". Whatever it throws is reported
+  // as the result's "error". The page is orvik-asset://localhost/bench.html.
   std::string_view script;
   std::vector<std::string> keys;        // command keys the page may call (besides bench_result)
   shell::CommandHandler handler;        // the benchmark's commands
   std::function<void(shell::App&)> setup;  // extra set-up before the window opens
   // Answers one message of window.webkit.messageHandlers.bare.
   gboolean (*bare)(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
-  // Prints the page's figures.
+  // Prints the page's figures (never called for an "error").
   std::function<void(const shell::Json&)> print;
 };
 
