@@ -46,13 +46,10 @@ int main() {
   page.keys = {"orvik_update_begin", "orvik_update_chunk"};
   page.handler = desktop::command_handler;
   page.setup = [](shell::App& app) { app.manage(std::make_shared<desktop::UpdateSlot>()); };
-  page.bare = [](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                 gpointer) -> gboolean {
+  page.bare = [](WebKitUserContentManager* content, JSCValue* value,
+                 WebKitScriptMessageReply* reply, gpointer data) -> gboolean {
     g_autofree gchar* text = jsc_value_to_string(value);
-    JSCValue* answer = jsc_value_new_null(jsc_value_get_context(value));
-    webkit_script_message_reply_return_value(reply, answer);
-    g_object_unref(answer);
-    return TRUE;
+    return bench::answer_null(content, value, reply, data);
   };
   page.print = [](const shell::Json& r) {
     const double via_shell = r.value("shell_us", 0.0), bare = r.value("bare_us", 0.0);

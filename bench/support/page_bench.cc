@@ -13,6 +13,15 @@
 namespace orvik::bench {
 namespace {
 
+constexpr std::string_view kPageHelpers = R"JS(
+async function batch(fn, calls) {
+  const start = performance.now();
+  for (let i = 0; i < calls; i++) await fn();
+  return (performance.now() - start) * 1000 / calls;
+}
+function median(xs) { xs = xs.slice().sort((a, b) => a - b); return xs[xs.length >> 1]; }
+)JS";
+
 class BenchAssets : public shell::AssetStore {
  public:
   explicit BenchAssets(std::string html) : html_(std::move(html)) {}

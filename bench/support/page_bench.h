@@ -19,8 +19,9 @@ namespace orvik::bench {
 
 struct PageBench {
   // The body of the page's timing script, run once the page has loaded with the bare handler
-  // in place, with `ipc` (the shell's command interface) and `bare` (the bare handler) at hand,
-  // and the helpers below; it ends by invoking "bench_result". Whatever it throws is reported
+  // in place, with `ipc` (the shell's command interface), `bare` (the bare handler),
+  // batch(fn, calls) (microseconds per call of `calls` sequential calls) and median(xs) at hand;
+  // it ends by invoking "bench_result". Whatever it throws is reported
   // as the result's "error". The page is orvik-asset://localhost/bench.html.
   std::string_view script;
   std::vector<std::string> keys;        // command keys the page may call (besides bench_result)
@@ -39,15 +40,5 @@ int run_page_bench(PageBench bench);
 gboolean answer_null(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                      gpointer);
 
-// What every page's script can use: batch(fn, calls) -> microseconds per call of `calls`
-// sequential calls; median(xs).
-inline constexpr std::string_view kPageHelpers = R"JS(
-async function batch(fn, calls) {
-  const start = performance.now();
-  for (let i = 0; i < calls; i++) await fn();
-  return (performance.now() - start) * 1000 / calls;
-}
-function median(xs) { xs = xs.slice().sort((a, b) => a - b); return xs[xs.length >> 1]; }
-)JS";
 
 }  // namespace orvik::bench

@@ -3,6 +3,8 @@
 // by run() itself or, for spawn(), by a small thread of its own.
 #include "platform/os/process.h"
 
+#include "platform/os/files.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -26,27 +28,7 @@ namespace {
 
 std::string os_text(int error) { return std::string(std::strerror(error)); }
 
-// An owned file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
+using Fd = UniqueFd;
 
 // A pipe whose two ends are close-on-exec and above the standard descriptors: when this process
 // runs with a standard stream closed, a new pipe could otherwise land on 0, 1 or 2 and be

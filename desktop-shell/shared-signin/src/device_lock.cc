@@ -138,15 +138,12 @@ struct DeviceLock::Holding {
   Holding& operator=(const Holding&) = delete;
 
   ~Holding() {
-    {
-      // The refresh goes on while the release waits for the directory, so the file cannot turn
-      // stale under a long wait; it ends before the file is removed and its descriptor closed.
-      const DirectoryGuard guard(dir, Clock::now(), timeout);
-      refresher.request_stop();
-      refresher.join();
-      remove_own_file();
-    }
-    ::close(file);
+    // The refresh goes on while the release waits for the directory, so the file cannot turn
+    // stale under a long wait; it ends before the file is removed and its descriptor closed.
+    const DirectoryGuard guard(dir, Clock::now(), timeout);
+    refresher.request_stop();
+    refresher.join();
+    remove_own_file();
   }
 
   // Woken early only by the release's stop request.
@@ -157,7 +154,7 @@ struct DeviceLock::Holding {
     for (;;) {
       stopped.wait_for(lock, stop, kLockRefreshInterval, [] { return false; });
       if (stop.stop_requested()) return;
-      (void)::futimens(file, nullptr);  // a failure leaves the holding as it is
+      (void)::futimens(file.get(), nullptr);  // a failure leaves the holding as it is
     }
   }
 
@@ -167,13 +164,13 @@ struct DeviceLock::Holding {
   // fresh, so nobody replaces it between the check and the removal.
   void remove_own_file() {
     struct stat mine{}, now{};
-    if (::fstat(file, &mine) != 0) return;
+    if (::fstat(file.get(), &mine) != 0) return;
     if (::fstatat(dir.fd(), kLockName, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (now.st_dev == mine.st_dev && now.st_ino == mine.st_ino) ::unlinkat(dir.fd(), kLockName, 0);
   }
 
   OwnDir dir;
-  int file;
+  os::UniqueFd file;  // closed after the refresh has ended and the file is removed
   std::chrono::nanoseconds timeout;  // the acquisition's, which also bounds the release
   std::jthread refresher;  // last: it starts when everything it uses exists
 };

@@ -31,20 +31,6 @@ gid_t primary_group() {
 
 }  // namespace
 
-OwnDir::OwnDir(OwnDir&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-OwnDir& OwnDir::operator=(OwnDir&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-OwnDir::~OwnDir() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<void, std::string> create_own_dir(const std::filesystem::path& dir) {
   std::filesystem::path part;
   for (const auto& name : dir) {

@@ -9,22 +9,18 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/os/files.h"
+
 namespace orvik::signin {
 
 // An open directory, closed with the value. Move-only.
 class OwnDir {
  public:
   explicit OwnDir(int fd) : fd_(fd) {}
-  OwnDir(OwnDir&& other) noexcept;
-  OwnDir& operator=(OwnDir&& other) noexcept;
-  OwnDir(const OwnDir&) = delete;
-  OwnDir& operator=(const OwnDir&) = delete;
-  ~OwnDir();
-
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
  private:
-  int fd_;
+  os::UniqueFd fd_;
 };
 
 // Creates `dir` and every missing parent, each with mode 0700 (less what the umask takes); what

@@ -10,6 +10,8 @@
 // made for speed reads in a fraction of the time the general JSON reader takes.
 #include "platform/shell/api/ipc_message.h"
 
+#include "platform/text/utf8.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -245,11 +247,11 @@ Json to_json(element e) {
   return Json(nullptr);
 }
 
-// The general reader, for what the fast one does not take (integers beyond 64 bits, numbers out
-// of range): its own results, with the same nesting limit.
-std::expected<Json, std::string> parse_general(std::string_view text, std::size_t extra_levels) {
+// The general reader, for the calls the fast one does not take (integers beyond 64 bits, numbers
+// out of range): its own results, with the same nesting limit (the call's own object is a level).
+std::expected<Json, std::string> parse_general(std::string_view text) {
   bool too_deep = false;
-  const std::size_t limit = kMaxPayloadNesting + extra_levels;
+  const std::size_t limit = kMaxPayloadNesting + 1;
   Json value = Json::parse(
       text,
       [&](int depth, Json::parse_event_t, Json&) {
@@ -328,7 +330,7 @@ std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
   const auto error = thread_parser().parse(padded.data, padded.size, false).get(root);
   if (error == simdjson::NUMBER_ERROR) {
     // Rare: the general reader decides, and the members are read from its value.
-    auto value = parse_general(text, 1);
+    auto value = parse_general(text);
     if (!value) return std::unexpected(std::move(value.error()));
     return from_general(*value, shape);
   }
@@ -374,17 +376,11 @@ std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
 std::optional<Bytes> bytes_from_latin1_text(std::string_view utf8) {
   Bytes out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out.push_back(c);
-      continue;
-    }
-    // U+0080 to U+00FF are the two-byte sequences C2 80 to C3 BF.
-    if ((c != 0xC2 && c != 0xC3) || i + 1 == utf8.size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>(utf8[++i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (next & 0x3F)));
+  while (!utf8.empty()) {
+    const auto c = text::decode_utf8(utf8);
+    if (!c || c->code_point > 0xFF) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(c->code_point));
+    utf8.remove_prefix(c->length);
   }
   return out;
 }

@@ -59,25 +59,27 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Repl
 // The message's text and what travelled beside it (a call's bytes, or the long strings of its
 // arguments). A message the interface script did not write has no text; it is then refused as
 // foreign. The text is read where JavaScriptCore wrote it out, without a copy.
+using Utf8 = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>;
+
+// A string value in UTF-8, NUL characters included (bytes carry them), and a view of it.
+Utf8 value_utf8(JSCValue* value) { return {jsc_value_to_string_as_bytes(value), g_bytes_unref}; }
+
+std::string_view view_of(const Utf8& utf8) {
+  if (!utf8) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(utf8.get(), &size));
+  return {data, size};
+}
+
 struct RawMessage {
-  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> utf8{nullptr, g_bytes_unref};
+  Utf8 utf8{nullptr, g_bytes_unref};
   MessageShape shape = MessageShape::text;
   Bytes bytes;                     // MessageShape::bytes
   std::vector<std::string> side;   // MessageShape::side_strings
   bool bad = false;                // what travelled beside the text is not what the script sends
 
-  std::string_view text() const {
-    if (!utf8) return {};
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(utf8.get(), &size));
-    return {data, size};
-  }
+  std::string_view text() const { return view_of(utf8); }
 };
-
-// The whole string in UTF-8, NUL characters included (bytes carry them).
-std::unique_ptr<GBytes, decltype(&g_bytes_unref)> value_utf8(JSCValue* value) {
-  return {jsc_value_to_string_as_bytes(value), g_bytes_unref};
-}
 
 // Puts what travelled beside the text into the call: its bytes, or its long strings into the
 // members they were taken from.
@@ -96,13 +98,6 @@ bool put_beside(IpcMessage& message, RawMessage& raw) {
   return false;
 }
 
-std::string value_string(JSCValue* value) {
-  auto utf8 = value_utf8(value);
-  gsize size = 0;
-  const auto* data = utf8 ? static_cast<const char*>(g_bytes_get_data(utf8.get(), &size)) : "";
-  return std::string(data, size);
-}
-
 RawMessage raw_message(JSCValue* value) {
   RawMessage out;
   if (jsc_value_is_string(value)) {
@@ -116,8 +111,7 @@ RawMessage raw_message(JSCValue* value) {
   g_autoptr(JSCValue) side = jsc_value_object_get_property(value, "s");
   if (bytes && jsc_value_is_string(bytes)) {
     out.shape = MessageShape::bytes;
-    const std::string latin1 = value_string(bytes);
-    auto decoded = bytes_from_latin1_text(latin1);
+    auto decoded = bytes_from_latin1_text(view_of(value_utf8(bytes)));
     out.bad = !decoded;
     if (decoded) out.bytes = std::move(*decoded);
   } else if (side && jsc_value_is_array(side)) {
@@ -131,7 +125,7 @@ RawMessage raw_message(JSCValue* value) {
         out.bad = true;
         break;
       }
-      out.side.push_back(value_string(item));
+      out.side.emplace_back(view_of(value_utf8(item)));
     }
   } else {
     return out;  // no text: foreign
@@ -390,8 +384,8 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
   return TRUE;
 }
 
-void GtkShellWebView::commit(std::string address) {
-  committed_ = PageDocument::make(std::move(address));
+void GtkShellWebView::commit(std::shared_ptr<const PageDocument> document) {
+  committed_ = std::move(document);
   ++generation_;
 }
 
@@ -414,8 +408,8 @@ void GtkShellWebView::on_uri_changed(GObject*, GParamSpec*, gpointer data) {
   if (self->provisional_ || !self->committed_ || !self->committed_->url) return;
   const char* uri = webkit_web_view_get_uri(self->view_);
   if (!uri || self->committed_->address == uri) return;
-  const auto moved = url::parse(uri);
-  if (moved && same_place(*moved, *self->committed_->url)) self->commit(uri);
+  auto moved = PageDocument::make(uri);
+  if (moved->url && same_place(*moved->url, *self->committed_->url)) self->commit(std::move(moved));
 }
 
 void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -435,7 +429,7 @@ void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpo
     case WEBKIT_LOAD_COMMITTED: {
       self->provisional_ = false;
       const char* uri = webkit_web_view_get_uri(self->view_);
-      self->commit(uri ? uri : "");
+      self->commit(PageDocument::make(uri ? uri : ""));
       self->refused_ = is_refused(self->started_for_, self->committed_->address);
       self->app_.events().forget(self->label_);  // a new document has no listeners yet
       break;

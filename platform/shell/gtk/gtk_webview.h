@@ -65,7 +65,7 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
   void report_navigation(const NavigationCompleted& outcome);
-  void commit(std::string address);
+  void commit(std::shared_ptr<const PageDocument> document);
   // The committed document, when a message whose interface started at `declared` can come
   // from it; null otherwise. The declared address is parsed once per committed document.
   std::shared_ptr<const PageDocument> sending_document(std::string_view declared);
