@@ -9,7 +9,7 @@
 
 #include "bench/support/page_bench.h"
 #include "src/main/command_handler.h"
-#include "src/main/update_slot.h"
+#include "src/main/start_address.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ int main() {
   bench::PageBench page;
   page.script = kScript;
   page.keys = {"orvik_update_begin", "orvik_update_chunk"};
-  page.handler = desktop::command_handler;
-  page.setup = [](shell::App& app) { app.manage(std::make_shared<desktop::UpdateSlot>()); };
+  static desktop::DesktopState desktop(desktop::builtin_start_address());
+  page.handler = [](shell::Invoke& call) { return desktop::command_handler(desktop, call); };
   page.bare = [](WebKitUserContentManager* content, JSCValue* value,
                  WebKitScriptMessageReply* reply, gpointer data) -> gboolean {
     g_autofree gchar* text = jsc_value_to_string(value);

@@ -42,7 +42,7 @@ int main() {
     }
     if (call.command == "bench_ping_task") {
       auto owned = std::make_shared<shell::Invoke>(std::move(call));
-      runtime::Runtime::global().spawn([owned] { owned->responder.resolve(shell::Json(nullptr)); });
+      owned->app->runtime().spawn([owned] { owned->responder.resolve(shell::Json(nullptr)); });
       return true;
     }
     return false;

@@ -1,13 +1,14 @@
 // Process start with posix_spawn: the argv goes to the program unchanged, the child gets exactly
 // the standard streams asked for and no other descriptor of ours, and every child is waited for,
-// by run() itself or, for spawn(), by a small thread of its own.
+// by run() itself or, for a started program nobody waits for, by the starter's reaper thread.
 #include "platform/os/process.h"
 
 #include "platform/os/files.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,9 @@
 #include <cstring>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,44 +172,103 @@ void drain(Started& started, ProcessOutput& output) {
   }
 }
 
-// Children whose reaper thread could not be started; reaped without blocking at the next start.
-std::mutex orphans_mutex;
-std::vector<pid_t> orphans;
-
-void reap_orphans() {
-  std::lock_guard lock(orphans_mutex);
-  std::erase_if(orphans, [](pid_t pid) {
-    int status;
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    return done == pid || (done < 0 && errno == ECHILD);
-  });
+// Whether `pid` has ended and is reaped (or is no child of ours any more).
+bool reaped(pid_t pid) {
+  int status;
+  pid_t done = ::waitpid(pid, &status, WNOHANG);
+  return done == pid || (done < 0 && errno == ECHILD);
 }
 
-void* reap(void* pid) {
-  (void)wait_for(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(pid)));
-  return nullptr;
-}
-
-// One detached thread per child, blocked in waitpid for that child only: waiting for any child
-// would steal the exit statuses of children that GLib or WebKit wait for.
-void reap_in_background(pid_t pid) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 64 * 1024);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  int rc = pthread_create(&thread, &attr, reap, reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    std::lock_guard lock(orphans_mutex);
-    orphans.push_back(pid);
-  }
-}
+int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 }  // namespace
 
+// One thread for all children of the starter, polling their process descriptors and a wake-up
+// descriptor. Each child is reaped by its own pid: waiting for any child would steal the exit
+// statuses of children that GLib or WebKit wait for. A child without a process descriptor (the
+// kernel has none, or descriptors ran out) is kept as a straggler and reaped without blocking
+// whenever the thread wakes and at each start.
+struct ProcessStarter::Reaper {
+  std::mutex mutex;
+  std::vector<std::pair<pid_t, UniqueFd>> arrived;  // not yet seen by the thread
+  std::vector<pid_t> stragglers;
+  UniqueFd wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+  bool stopped = false;
+  std::jthread thread;  // last: stopped and joined before the rest goes
+
+  void stop() {
+    std::jthread ending;
+    {
+      std::lock_guard lock(mutex);
+      stopped = true;
+      ending = std::move(thread);
+    }
+  }
+
+  void notify() {
+    const std::uint64_t one = 1;
+    (void)!::write(wake.get(), &one, sizeof one);
+  }
+
+  void reap_stragglers() {
+    std::lock_guard lock(mutex);
+    std::erase_if(stragglers, reaped);
+  }
+
+  void watch(pid_t pid) {
+    UniqueFd pidfd(open_pidfd(pid));
+    std::lock_guard lock(mutex);
+    if (!pidfd || !wake || stopped) {
+      stragglers.push_back(pid);
+      return;
+    }
+    if (!thread.joinable()) {
+      try {
+        thread = std::jthread([this](std::stop_token stop) { loop(stop); });
+      } catch (const std::system_error&) {
+        stragglers.push_back(pid);
+        return;
+      }
+    }
+    arrived.emplace_back(pid, std::move(pidfd));
+    notify();
+  }
+
+  void loop(const std::stop_token& stop) {
+    std::stop_callback on_stop(stop, [this] { notify(); });
+    std::vector<std::pair<pid_t, UniqueFd>> children;
+    std::vector<pollfd> polls;
+    while (!stop.stop_requested()) {
+      {
+        std::lock_guard lock(mutex);
+        for (auto& child : arrived) children.push_back(std::move(child));
+        arrived.clear();
+        std::erase_if(stragglers, reaped);
+      }
+      std::erase_if(children, [](const auto& child) { return reaped(child.first); });
+      polls.assign(1, pollfd{wake.get(), POLLIN, 0});
+      for (const auto& child : children) polls.push_back(pollfd{child.second.get(), POLLIN, 0});
+      if (::poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) return;
+      std::uint64_t count;
+      (void)!::read(wake.get(), &count, sizeof count);
+    }
+  }
+};
+
+ProcessStarter::ProcessStarter() : reaper_(std::make_unique<Reaper>()) {}
+ProcessStarter::~ProcessStarter() = default;
+
+void ProcessStarter::stop() { reaper_->stop(); }
+
+std::expected<void, std::string> ProcessStarter::spawn(const ProcessSpec& spec) {
+  reaper_->reap_stragglers();
+  auto started = start(spec, false);
+  if (!started) return std::unexpected(started.error());
+  reaper_->watch(started->pid);
+  return {};
+}
+
 std::expected<ProcessOutput, std::string> run(const ProcessSpec& spec) {
-  reap_orphans();
   auto started = start(spec, true);
   if (!started) return std::unexpected(started.error());
   ProcessOutput output;
@@ -214,14 +277,6 @@ std::expected<ProcessOutput, std::string> run(const ProcessSpec& spec) {
   if (!status) return std::unexpected(status.error());
   output.exit_status = *status;
   return output;
-}
-
-std::expected<void, std::string> spawn(const ProcessSpec& spec) {
-  reap_orphans();
-  auto started = start(spec, false);
-  if (!started) return std::unexpected(started.error());
-  reap_in_background(started->pid);
-  return {};
 }
 
 }  // namespace orvik::os

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,28 @@ struct ProcessOutput {
 // "No such file or directory" for a program that cannot be found.
 std::expected<ProcessOutput, std::string> run(const ProcessSpec& spec);
 
-// Starts the program and returns at once. The child is reaped when it ends, whether or not a
-// GLib main loop runs, so it never lingers as a zombie.
-std::expected<void, std::string> spawn(const ProcessSpec& spec);
+// Starts programs that nobody waits for. Each child is reaped when it ends, whether or not a GLib
+// main loop runs, by one thread of the starter's own (started with the first child), so none
+// lingers as a zombie while the starter lives. Dropping the starter stops and joins that thread;
+// children still running then are left to the system, which takes them over when this process
+// ends.
+class ProcessStarter {
+ public:
+  ProcessStarter();
+  ~ProcessStarter();
+  ProcessStarter(const ProcessStarter&) = delete;
+  ProcessStarter& operator=(const ProcessStarter&) = delete;
+
+  // Starts the program and returns at once.
+  std::expected<void, std::string> spawn(const ProcessSpec& spec);
+
+  // Stops and joins the reaper thread, as dropping the starter does. Idempotent; a program
+  // started afterwards is only reaped at a later start.
+  void stop();
+
+ private:
+  struct Reaper;
+  std::unique_ptr<Reaper> reaper_;
+};
 
 }  // namespace orvik::os

@@ -2,8 +2,11 @@
 //
 // Task workers are a fixed few threads taking tasks from one queue. Blocking workers are
 // started on demand when no idle one is waiting, up to a limit, and end after a while without
-// work; they are detached so that a blocking call still running at shutdown (an HTTP request
-// waiting for its time-out) never holds up the end of the process.
+// work; one that ends hands its thread to the next caller (or to shutdown) to be joined, since
+// a thread cannot join itself. Blocking work already running at shutdown is waited for only by
+// wait_for_blocking_work() and the destructor: whatever that work holds (a page call's
+// responder) must still exist when it finishes, and each such call is bounded by its own
+// time-outs.
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
@@ -13,7 +16,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,7 +39,6 @@ void cpu_relax() {
   asm volatile("yield");
 #endif
 }
-thread_local const void* current_task_pool = nullptr;
 
 // A task or blocking work that throws would end the process from its worker thread. Callers
 // answer their own failures; what still escapes is reported in one line and the worker goes on
@@ -66,13 +70,15 @@ struct Runtime::Impl {
   std::atomic<bool> stop_requested{false};
   std::deque<BlockingItem> blocking;
   std::vector<std::thread> task_threads;
+  std::map<std::thread::id, std::thread> blocking_threads_by_id;
+  std::vector<std::thread> ended_blocking;  // ended on their own, waiting to be joined
+  std::vector<std::jthread> own_threads;    // start_thread()
   std::size_t idle_blocking = 0;
   std::size_t blocking_threads = 0;
   std::size_t max_blocking = 64;
   bool stopping = false;
 
   void task_loop() {
-    current_task_pool = this;
     for (;;) {
       watch_for_task();
       std::function<void()> task;
@@ -138,9 +144,34 @@ struct Runtime::Impl {
       then = nullptr;
       lock.lock();
     }
+    // Under the lock: the one that joins takes the thread only after this.
     --self->blocking_threads;
+    auto own = self->blocking_threads_by_id.find(std::this_thread::get_id());
+    if (own != self->blocking_threads_by_id.end()) {
+      self->ended_blocking.push_back(std::move(own->second));
+      self->blocking_threads_by_id.erase(own);
+    }
   }
 };
+
+namespace {
+
+// Joins `threads`, all but the calling thread's own, which cannot wait for itself and ends on
+// its own once it returns.
+template <class Thread>
+void join_all(std::vector<Thread>& threads) {
+  for (auto& t : threads) {
+    if (!t.joinable()) continue;
+    if (t.get_id() == std::this_thread::get_id()) {
+      t.detach();
+    } else {
+      t.join();
+    }
+  }
+  threads.clear();
+}
+
+}  // namespace
 
 Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
   std::size_t workers = options.task_workers;
@@ -154,13 +185,9 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
   }
 }
 
-Runtime::~Runtime() { shutdown(); }
-
-Runtime& Runtime::global() {
-  // Never destroyed: threads of a static run time must not be joined during static
-  // destruction, when the code they run may already be gone.
-  static Runtime* runtime = new Runtime();
-  return *runtime;
+Runtime::~Runtime() {
+  shutdown();
+  wait_for_blocking_work();
 }
 
 void Runtime::spawn(std::function<void()> task) {
@@ -169,27 +196,45 @@ void Runtime::spawn(std::function<void()> task) {
 
 void Runtime::spawn_blocking_erased(std::function<std::function<void()>()> run,
                                     std::function<void()> dropped) {
+  std::vector<std::thread> ended;
   {
     std::lock_guard lock(impl_->mutex);
+    ended.swap(impl_->ended_blocking);
     if (!impl_->stopping) {
       impl_->blocking.push_back({std::move(run), std::move(dropped)});
       if (impl_->idle_blocking < impl_->blocking.size() &&
           impl_->blocking_threads < impl_->max_blocking) {
+        // Started under the lock, so the worker is registered before it can look itself up.
+        std::thread worker(Impl::blocking_loop, impl_);
         ++impl_->blocking_threads;
-        std::thread(Impl::blocking_loop, impl_).detach();
+        const std::thread::id id = worker.get_id();
+        impl_->blocking_threads_by_id.emplace(id, std::move(worker));
       } else {
         impl_->blocking_ready.notify_one();
       }
-      return;
+      run = nullptr;
     }
   }
-  dropped();
+  join_all(ended);
+  if (run) dropped();
+}
+
+std::expected<void, std::string> Runtime::start_thread(std::function<void(std::stop_token)> body) {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->stopping) return std::unexpected(std::string("the run time has shut down"));
+  try {
+    impl_->own_threads.emplace_back(std::move(body));
+  } catch (const std::system_error& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+  return {};
 }
 
 void Runtime::shutdown() {
   std::deque<std::function<void()>> tasks;
   std::deque<Impl::BlockingItem> blocking;
   std::vector<std::thread> threads;
+  std::vector<std::jthread> own;
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopping = true;
@@ -198,25 +243,46 @@ void Runtime::shutdown() {
     impl_->queued.store(0);
     blocking.swap(impl_->blocking);
     threads.swap(impl_->task_threads);
+    own.swap(impl_->own_threads);
   }
+  for (auto& t : own) t.request_stop();
   impl_->task_ready.notify_all();
   impl_->blocking_ready.notify_all();
-  for (auto& t : threads) {
-    // A task that shuts the run time down cannot wait for itself.
-    if (current_task_pool == impl_.get() && t.get_id() == std::this_thread::get_id()) {
-      t.detach();
-    } else {
-      t.join();
-    }
-  }
+  join_all(threads);
   for (auto& item : blocking) item.dropped();
   blocking.clear();
   tasks.clear();  // released unrun, outside the lock
+  join_all(own);
+}
+
+void Runtime::wait_for_blocking_work() {
+  // The blocking workers end once their current work is done; none starts after `stopping`.
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->stopping) return;
+    threads.swap(impl_->ended_blocking);
+    for (auto& [id, worker] : impl_->blocking_threads_by_id) threads.push_back(std::move(worker));
+    impl_->blocking_threads_by_id.clear();
+  }
+  join_all(threads);
 }
 
 bool Runtime::is_shut_down() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->stopping;
+}
+
+}  // namespace orvik::runtime
+
+namespace orvik::runtime {
+
+bool sleep_unless_stopped(const std::stop_token& token, std::chrono::nanoseconds duration) {
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  std::unique_lock lock(mutex);
+  (void)woken.wait_for(lock, token, duration, [] { return false; });
+  return !token.stop_requested();
 }
 
 }  // namespace orvik::runtime

@@ -3,12 +3,20 @@
 // credential store). A task hands blocking work over and is called back on a task worker once
 // it is done, so no task worker sits idle while the blocking work runs. Work the run time drops
 // before it runs (at shutdown) is reported to its waiter as Dropped instead of vanishing.
+//
+// The run time also owns the program's long-running threads of its own (a watcher, a timer):
+// each gets a stop token, and shutdown asks them to stop and joins them. Every thread the run
+// time starts has ended once wait_for_blocking_work() (or the destructor) returns, so nothing it
+// ran outlives its owner.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <stop_token>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -25,12 +33,9 @@ struct RuntimeOptions {
 class Runtime {
  public:
   explicit Runtime(RuntimeOptions options = {});
-  ~Runtime();  // shuts down
+  ~Runtime();  // shuts down and waits for the blocking work
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
-
-  // The process's run time, started on first use; lives until the process ends.
-  static Runtime& global();
 
   // Runs `task` on a task worker. After shutdown the task is destroyed unrun (whatever it
   // captured is released, so a captured responder rejects its call).
@@ -43,10 +48,22 @@ class Runtime {
   void spawn_blocking(std::function<T()> work,
                       std::function<void(std::expected<T, Dropped>)> then);
 
-  // Stops taking work, drops what is queued (reporting blocking work as Dropped), and waits
-  // for the tasks that are running. Blocking work already running finishes on its own thread;
-  // its `then` then runs there. Idempotent.
+  // Starts a thread of its own running `body`, which should return soon after its token is
+  // asked to stop. The error is the system's text when no thread can be started; after
+  // shutdown, "the run time has shut down".
+  std::expected<void, std::string> start_thread(std::function<void(std::stop_token)> body);
+
+  // Stops taking work, drops what is queued (reporting blocking work as Dropped), asks the
+  // threads of start_thread() to stop, and waits for them and for the running tasks. Blocking
+  // work already running goes on to its end on its own thread, where its `then` then runs: a
+  // shutdown is not held up by an HTTP request waiting for its time-out. Idempotent. Called
+  // from one of the run time's own threads, it cannot wait for that thread, which then ends on
+  // its own.
   void shutdown();
+
+  // After shutdown(): waits for the blocking work still running, each bounded by its own
+  // time-outs, so that what it holds (a page call's responder) is settled before its owner goes.
+  void wait_for_blocking_work();
 
   bool is_shut_down() const;
 
@@ -57,8 +74,11 @@ class Runtime {
                              std::function<void()> dropped);
 
   struct Impl;
-  std::shared_ptr<Impl> impl_;  // shared with blocking workers that outlive shutdown
+  std::shared_ptr<Impl> impl_;  // shared with a thread that shut the run time down itself
 };
+
+// Sleeps for `duration` unless `token` is asked to stop first. True when the whole time passed.
+bool sleep_unless_stopped(const std::stop_token& token, std::chrono::nanoseconds duration);
 
 template <class T>
 void Runtime::spawn_blocking(std::function<T()> work,

@@ -7,28 +7,34 @@
 #include <string>
 
 #include "platform/runtime/runtime.h"
+#include "src/main/command_inputs.h"
 #include "src/main/command_table.h"
 
 namespace orvik::desktop {
 
-bool command_handler(shell::Invoke& call) {
+bool command_handler(DesktopState& desktop, shell::Invoke& call) {
   const Command* command = find_command(call.command);
   if (!command) return false;
   if (command->kind == CommandKind::synchronous) {
-    call.responder.settle(command->run(call));
+    call.responder.settle(command->run(desktop, call));
+    return true;
+  }
+  const auto app = take(call, Application{});
+  if (!app) {
+    call.responder.reject(app.error());
     return true;
   }
   // Not kept: the task settles its own call. A task dropped unrun (at shutdown) releases the
   // call, whose responder then rejects it.
   auto owned = std::make_shared<shell::Invoke>(std::move(call));
-  runtime::Runtime::global().spawn([owned, command] {
+  (*app)->runtime().spawn([owned, command, &desktop] {
     // As on the main thread, an exception rejects the call; a responder already handed on
     // (a deferred command's) keeps whatever it settles.
     try {
       if (command->deferred) {
-        command->deferred(*owned);
+        command->deferred(desktop, *owned);
       } else {
-        owned->responder.settle(command->run(*owned));
+        owned->responder.settle(command->run(desktop, *owned));
       }
     } catch (const std::exception& e) {
       owned->responder.reject(std::string(shell::kCommandFaultText) + e.what());

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "platform/shell/api/invoke.h"
+#include "src/main/desktop_state.h"
 
 namespace orvik::desktop {
 
-// Matches shell::CommandHandler. True when the call was taken (settled, or moved into a task
-// that settles it); false leaves it untouched and the shell answers "Command NAME not found".
-bool command_handler(shell::Invoke& call);
+// shell::CommandHandler over the program's state (bound by main). True when the call was taken
+// (settled, or moved into a task of the application's run time that settles it); false leaves
+// it untouched and the shell answers "Command NAME not found". An asynchronous command needs the
+// call's application; without one the call is answered with its "app" input's failure.
+bool command_handler(DesktopState& desktop, shell::Invoke& call);
 
 }  // namespace orvik::desktop

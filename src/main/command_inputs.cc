@@ -1,44 +1,48 @@
-// Taking the calling window, the application and the update state of a call.
+// The inputs of a call: the window and the application from the call itself, the arguments
+// through the shell's argument taking, whose texts the pages know.
 #include "src/main/command_inputs.h"
 
+#include "platform/shell/api/args.h"
+
 namespace orvik::desktop {
-namespace {
 
-std::string missing_input(std::string_view input, std::string_view command,
-                          std::string_view what) {
-  std::string text = "invalid args `";
-  text += input;
-  text += "` for command `";
-  text += command;
-  text += "`: ";
-  text += what;
-  return text;
-}
-
-}  // namespace
-
-std::expected<std::shared_ptr<shell::Window>, std::string> calling_window(
-    const shell::Invoke& call, std::string_view command) {
+std::expected<CallingWindow::Value, std::string> take(const shell::Invoke& call, CallingWindow) {
   if (!call.window)
-    return std::unexpected(
-        missing_input("window", command, "the calling web view does not belong to a window"));
+    return std::unexpected(shell::args::invalid_args_text(
+        call.command, "window", "the calling web view does not belong to a window"));
   return call.window;
 }
 
-std::expected<shell::App*, std::string> application(const shell::Invoke& call,
-                                                    std::string_view command) {
+std::expected<Application::Value, std::string> take(const shell::Invoke& call, Application) {
   if (!call.app)
-    return std::unexpected(missing_input("app", command, "the call carries no application"));
+    return std::unexpected(
+        shell::args::invalid_args_text(call.command, "app", "the call carries no application"));
   return call.app;
 }
 
-std::expected<std::shared_ptr<UpdateSlot>, std::string> update_slot(const shell::Invoke& call,
-                                                                    std::string_view command) {
-  std::shared_ptr<UpdateSlot> slot = call.app ? call.app->state<UpdateSlot>() : nullptr;
-  if (!slot)
-    return std::unexpected(missing_input(
-        "slot", command, "the update state is not registered; register it before this command"));
-  return slot;
+std::expected<Text::Value, std::string> take(const shell::Invoke& call, Text input) {
+  return shell::args::required_text(call.payload, call.command, input.key);
+}
+
+std::expected<TextView::Value, std::string> take(const shell::Invoke& call, TextView input) {
+  return shell::args::required_text_view(call.payload, call.command, input.key);
+}
+
+std::expected<OptionalText::Value, std::string> take(const shell::Invoke& call,
+                                                     OptionalText input) {
+  return shell::args::optional_text(call.payload, call.command, input.key);
+}
+
+std::expected<OptionalF32::Value, std::string> take(const shell::Invoke& call, OptionalF32 input) {
+  return shell::args::optional_f32(call.payload, call.command, input.key);
+}
+
+std::expected<OptionalF64::Value, std::string> take(const shell::Invoke& call, OptionalF64 input) {
+  return shell::args::optional_f64(call.payload, call.command, input.key);
+}
+
+std::expected<OptionalU64::Value, std::string> take(const shell::Invoke& call, OptionalU64 input) {
+  return shell::args::optional_u64(call.payload, call.command, input.key);
 }
 
 }  // namespace orvik::desktop

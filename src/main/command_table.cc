@@ -3,8 +3,13 @@
 #include "src/main/command_table.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
 
-#include "platform/shell/api/args.h"
 #include "src/main/command_inputs.h"
 #include "src/main/gate_commands.h"
 #include "src/main/own_page.h"
@@ -17,106 +22,93 @@
 namespace orvik::desktop {
 namespace {
 
+using shell::App;
 using shell::CommandResult;
 using shell::Invoke;
+using shell::Window;
+using WindowPtr = std::shared_ptr<Window>;
 
-CommandResult run_tts_stop(Invoke&) { return tts_stop(); }
+CommandResult run_tts_stop(DesktopState&, Invoke&) { return tts_stop(); }
 
-CommandResult run_tts_speak(Invoke& call) {
-  constexpr std::string_view c = "tts_speak";
-  const auto text = shell::args::required_text(call.payload, c, "text");
-  if (!text) return std::unexpected(text.error());
-  const auto lang = shell::args::optional_text(call.payload, c, "lang");
-  if (!lang) return std::unexpected(lang.error());
-  const auto rate = shell::args::optional_f32(call.payload, c, "rate");
-  if (!rate) return std::unexpected(rate.error());
-  return tts_speak(*text, *lang, *rate);
+CommandResult run_tts_speak(DesktopState&, Invoke& call) {
+  return with_inputs(
+      call,
+      [](std::string_view text, const std::optional<std::string>& lang, std::optional<float> rate,
+         App* app) { return tts_speak(app->processes(), text, lang, rate); },
+      Text{"text"}, OptionalText{"lang"}, OptionalF32{"rate"}, Application{});
 }
 
-CommandResult run_tts_available(Invoke&) { return tts_available(); }
+CommandResult run_tts_available(DesktopState&, Invoke&) { return tts_available(); }
 
 // orvik_gate_open and orvik_gate_show: one body under two names.
-CommandResult run_gate_open(Invoke& call) {
-  const auto window = calling_window(call, call.command);
-  if (!window) return std::unexpected(window.error());
-  return orvik_gate_open(**window, call.document.get());
+CommandResult run_gate_open(DesktopState&, Invoke& call) {
+  return with_inputs(
+      call, [&](const WindowPtr& window) { return orvik_gate_open(*window, call.document.get()); },
+      CallingWindow{});
 }
 
-CommandResult run_app_ready(Invoke& call) {
-  const auto window = calling_window(call, "orvik_app_ready");
-  if (!window) return std::unexpected(window.error());
-  return orvik_app_ready(**window, call.document.get());
+CommandResult run_app_ready(DesktopState&, Invoke& call) {
+  return with_inputs(
+      call, [&](const WindowPtr& window) { return orvik_app_ready(*window, call.document.get()); },
+      CallingWindow{});
 }
 
-CommandResult run_open_app_window(Invoke& call) {
-  const auto address = shell::args::required_text(call.payload, "orvik_open_app_window", "url");
-  if (!address) return std::unexpected(address.error());
-  return orvik_open_app_window(*address);
+CommandResult run_open_app_window(DesktopState&, Invoke& call) {
+  return with_inputs(
+      call,
+      [](std::string_view address, App* app) {
+        return orvik_open_app_window(app->processes(), address);
+      },
+      Text{"url"}, Application{});
 }
 
-CommandResult run_window_ctl(Invoke& call) {
-  constexpr std::string_view c = "orvik_window_ctl";
-  const auto window = calling_window(call, c);
-  if (!window) return std::unexpected(window.error());
-  const auto op = shell::args::required_text(call.payload, c, "op");
-  if (!op) return std::unexpected(op.error());
-  const auto width = shell::args::optional_f64(call.payload, c, "width");
-  if (!width) return std::unexpected(width.error());
-  const auto height = shell::args::optional_f64(call.payload, c, "height");
-  if (!height) return std::unexpected(height.error());
-  return orvik_window_ctl(**window, *op, *width, *height);
+CommandResult run_window_ctl(DesktopState&, Invoke& call) {
+  return with_inputs(
+      call,
+      [](const WindowPtr& window, std::string_view op, std::optional<double> width,
+         std::optional<double> height) { return orvik_window_ctl(*window, op, width, height); },
+      CallingWindow{}, Text{"op"}, OptionalF64{"width"}, OptionalF64{"height"});
 }
 
-CommandResult run_open_window(Invoke& call) {
-  constexpr std::string_view c = "orvik_open_window";
-  const auto app = application(call, c);
-  if (!app) return std::unexpected(app.error());
-  const auto address = shell::args::required_text(call.payload, c, "url");
-  if (!address) return std::unexpected(address.error());
-  const auto width = shell::args::optional_f64(call.payload, c, "width");
-  if (!width) return std::unexpected(width.error());
-  const auto height = shell::args::optional_f64(call.payload, c, "height");
-  if (!height) return std::unexpected(height.error());
-  const auto label = shell::args::optional_text(call.payload, c, "label");
-  if (!label) return std::unexpected(label.error());
-  const auto title = shell::args::optional_text(call.payload, c, "title");
-  if (!title) return std::unexpected(title.error());
-  return orvik_open_window(**app, {.url = *address,
-                                   .width = *width,
-                                   .height = *height,
-                                   .label = *label,
-                                   .title = *title});
+CommandResult run_open_window(DesktopState& desktop, Invoke& call) {
+  return with_inputs(
+      call,
+      [&](App* app, std::string address, std::optional<double> width,
+          std::optional<double> height, std::optional<std::string> label,
+          std::optional<std::string> title) {
+        return orvik_open_window(*app, desktop.start_address,
+                                 {.url = std::move(address),
+                                  .width = width,
+                                  .height = height,
+                                  .label = std::move(label),
+                                  .title = std::move(title)});
+      },
+      Application{}, Text{"url"}, OptionalF64{"width"}, OptionalF64{"height"},
+      OptionalText{"label"}, OptionalText{"title"});
 }
 
-CommandResult run_update_begin(Invoke& call) {
-  constexpr std::string_view c = "orvik_update_begin";
-  const auto slot = update_slot(call, c);
-  if (!slot) return std::unexpected(slot.error());
-  const auto filename = shell::args::required_text(call.payload, c, "filename");
-  if (!filename) return std::unexpected(filename.error());
-  const auto total = shell::args::optional_u64(call.payload, c, "total");
-  if (!total) return std::unexpected(total.error());
-  return orvik_update_begin(**slot, *filename, *total);
+CommandResult run_update_begin(DesktopState& desktop, Invoke& call) {
+  return with_inputs(
+      call,
+      [&](std::string_view filename, std::optional<std::uint64_t> total) {
+        return orvik_update_begin(desktop.update_slot, filename, total);
+      },
+      Text{"filename"}, OptionalU64{"total"});
 }
 
-CommandResult run_update_chunk(Invoke& call) {
-  constexpr std::string_view c = "orvik_update_chunk";
-  const auto app = application(call, c);
-  if (!app) return std::unexpected(app.error());
-  const auto slot = update_slot(call, c);
-  if (!slot) return std::unexpected(slot.error());
-  const auto data = shell::args::required_text_view(call.payload, c, "data");  // megabytes
-  if (!data) return std::unexpected(data.error());
-  return orvik_update_chunk(**app, **slot, *data);
+CommandResult run_update_chunk(DesktopState& desktop, Invoke& call) {
+  return with_inputs(
+      call,
+      [&](App* app, std::string_view data) {
+        return orvik_update_chunk(*app, desktop.update_slot, data);
+      },
+      Application{}, TextView{"data"});  // megabytes, taken without a copy
 }
 
-CommandResult run_update_install(Invoke& call) {
-  constexpr std::string_view c = "orvik_update_install";
-  const auto app = application(call, c);
-  if (!app) return std::unexpected(app.error());
-  const auto slot = update_slot(call, c);
-  if (!slot) return std::unexpected(slot.error());
-  return orvik_update_install(**app, **slot);
+CommandResult run_update_install(DesktopState& desktop, Invoke& call) {
+  return with_inputs(
+      call, [&](App* app) { return orvik_update_install(*app, desktop.update_slot); },
+      Application{});
 }
 
 // The sign-in commands' answer goes to the call's responder, which the blocking work's
@@ -126,36 +118,48 @@ CommandReply reply_to(Invoke& call) {
   return [responder](CommandResult result) { responder->settle(std::move(result)); };
 }
 
-CommandResult run_signin_state(Invoke& call) {
-  const auto window = calling_window(call, "orvik_signin_state");
-  if (!window) return std::unexpected(window.error());
-  return orvik_signin_state(is_own_page(**window, call.document.get()));
+CommandResult run_signin_state(DesktopState&, Invoke& call) {
+  return with_inputs(
+      call,
+      [&](const WindowPtr& window) {
+        return orvik_signin_state(is_own_page(*window, call.document.get()));
+      },
+      CallingWindow{});
 }
 
-// orvik_signin_mint and orvik_signin_share: the calling window, then the one text argument.
+// orvik_signin_mint and orvik_signin_share: the calling window, the one text argument, then the
+// application whose run time does the work.
 void run_signin_publish(Invoke& call, std::string_view key,
                         void (*body)(bool, secrets::SecretText, CommandReply, runtime::Runtime&)) {
-  const auto window = calling_window(call, call.command);
-  if (!window) return call.responder.reject(window.error());
-  auto text = shell::args::required_text(call.payload, call.command, key);
-  if (!text) return call.responder.reject(text.error());
-  const bool own_page = is_own_page(**window, call.document.get());
-  body(own_page, secrets::SecretText(std::move(*text)), reply_to(call),
-       runtime::Runtime::global());
+  auto taken = take_inputs(call, CallingWindow{}, Text{key}, Application{});
+  if (!taken) return call.responder.reject(taken.error());
+  auto& [window, text, app] = *taken;
+  const bool own_page = is_own_page(*window, call.document.get());
+  body(own_page, secrets::SecretText(std::move(text)), reply_to(call), app->runtime());
 }
 
-void run_signin_mint(Invoke& call) { run_signin_publish(call, "access", orvik_signin_mint); }
+void run_signin_mint(DesktopState&, Invoke& call) {
+  run_signin_publish(call, "access", orvik_signin_mint);
+}
 
-void run_signin_share(Invoke& call) { run_signin_publish(call, "ticket", orvik_signin_share); }
+void run_signin_share(DesktopState&, Invoke& call) {
+  run_signin_publish(call, "ticket", orvik_signin_share);
+}
 
-void run_signin_forget(Invoke& call) { orvik_signin_forget(reply_to(call)); }
+void run_signin_forget(DesktopState&, Invoke& call) {
+  auto taken = take_inputs(call, Application{});
+  if (!taken) return call.responder.reject(taken.error());
+  orvik_signin_forget(reply_to(call), std::get<0>(*taken)->runtime());
+}
 
-void run_signin_forget_here(Invoke& call) {
-  const auto window = calling_window(call, "orvik_signin_forget_here");
-  if (!window) return call.responder.reject(window.error());
-  const bool own_page = is_own_page(**window, call.document.get());
+void run_signin_forget_here(DesktopState& desktop, Invoke& call) {
+  auto taken = take_inputs(call, CallingWindow{}, Application{});
+  if (!taken) return call.responder.reject(taken.error());
+  auto& [window, app] = *taken;
+  const bool own_page = is_own_page(*window, call.document.get());
   // The built-in address, also when the process runs on one given on its command line.
-  orvik_signin_forget_here(*window, own_page, builtin_start_address(), reply_to(call));
+  orvik_signin_forget_here(window, own_page, builtin_start_address(), reply_to(call),
+                           app->runtime(), desktop.signout_baseline);
 }
 
 using enum CommandKind;

@@ -6,19 +6,20 @@
 #include <string_view>
 
 #include "platform/shell/api/invoke.h"
+#include "src/main/desktop_state.h"
 
 namespace orvik::desktop {
 
 enum class CommandKind { synchronous, asynchronous };
 
 // Takes the inputs from the call (the first failing one ends the command with its text), then
-// runs the body. Runs on the main thread for a synchronous command, inside the task for an
-// asynchronous one.
-using CommandEntry = shell::CommandResult (*)(shell::Invoke& call);
+// runs the body with them and the program's state. Runs on the main thread for a synchronous
+// command, inside the task for an asynchronous one.
+using CommandEntry = shell::CommandResult (*)(DesktopState& desktop, shell::Invoke& call);
 // An asynchronous command whose body hands blocking work to a blocking worker: inside the task
 // it takes the inputs, then takes over the call's responder and settles it once the work is
 // done, so that no task worker sits waiting for the work meanwhile.
-using DeferredEntry = void (*)(shell::Invoke& call);
+using DeferredEntry = void (*)(DesktopState& desktop, shell::Invoke& call);
 
 struct Command {
   std::string_view name;

@@ -21,7 +21,8 @@ shell::CommandResult orvik_app_ready(const shell::Window& window,
   return shell::Json(nullptr);
 }
 
-shell::CommandResult orvik_open_app_window(std::string_view address) {
+shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes,
+                                           std::string_view address) {
   const auto start = url::parse(builtin_start_address());
   if (!start) return std::unexpected(std::string(kAppWindowNoPanelAddress));
   const auto target = url::parse(address);
@@ -30,11 +31,11 @@ shell::CommandResult orvik_open_app_window(std::string_view address) {
     return std::unexpected(std::string(kForeignHostRefused));
   const auto exe = os::current_exe();
   if (!exe) return std::unexpected(exe.error());
-  const auto started = os::spawn(os::ProcessSpec{.program = exe->string(),
-                                                 .args = {target->href()},
-                                                 .in = os::Stdio::inherit,
-                                                 .out = os::Stdio::inherit,
-                                                 .err = os::Stdio::inherit});
+  const auto started = processes.spawn(os::ProcessSpec{.program = exe->string(),
+                                                       .args = {target->href()},
+                                                       .in = os::Stdio::inherit,
+                                                       .out = os::Stdio::inherit,
+                                                       .err = os::Stdio::inherit});
   if (!started) return std::unexpected(started.error());
   return shell::Json(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "platform/os/process.h"
 #include "platform/shell/api/invoke.h"
 #include "platform/shell/api/window.h"
 
@@ -23,6 +24,7 @@ shell::CommandResult orvik_gate_open(shell::Window& window, const shell::PageDoc
 shell::CommandResult orvik_app_ready(const shell::Window& window,
                                      const shell::PageDocument* document);
 // Starts the running program again with the serialised address as its one argument.
-shell::CommandResult orvik_open_app_window(std::string_view address);
+shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes,
+                                           std::string_view address);
 
 }  // namespace orvik::desktop

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
+#include <stop_token>
 
+#include "platform/runtime/runtime.h"
 #include "src/main/installer_name.h"
 
 namespace orvik::desktop {
@@ -32,7 +32,8 @@ os::ProcessSpec installer_process(const std::filesystem::path& path) {
   return spec;
 }
 
-std::expected<void, std::string> start_installer(const std::filesystem::path& path) {
+std::expected<void, std::string> start_installer(os::ProcessStarter& processes,
+                                                 const std::filesystem::path& path) {
   const os::ProcessSpec spec = installer_process(path);
   if (installer_kind(path.filename().string()) == InstallerKind::appimage) {
     // A failure here shows up as the start failure below.
@@ -40,21 +41,22 @@ std::expected<void, std::string> start_installer(const std::filesystem::path& pa
     std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add, ec);
   }
-  return os::spawn(spec);
+  return processes.spawn(spec);
 }
 
 void start_installer_exit_timer(shell::App& app) {
-  shell::App* handle = &app;  // the application lives for the whole process
-  try {
-    std::thread([handle] {
-      std::this_thread::sleep_for(kInstallerExitDelay);
-      if (!handle->run_on_main([handle] { handle->exit(0); })) {
-        handle->cleanup_before_exit();
-        std::_Exit(0);
-      }
-    }).detach();
-  } catch (const std::system_error& e) {
-    std::fprintf(stderr, "unable to start the installer exit timer: %s\n", e.what());
+  // The run time joins the thread before the application goes, so the handle stays valid.
+  shell::App* handle = &app;
+  auto started = app.runtime().start_thread([handle](std::stop_token stop) {
+    // Asked to stop while it sleeps: the application is ending already.
+    if (!runtime::sleep_unless_stopped(stop, kInstallerExitDelay)) return;
+    if (!handle->run_on_main([handle] { handle->exit(0); })) {
+      handle->cleanup_before_exit();
+      std::_Exit(0);
+    }
+  });
+  if (!started) {
+    std::fprintf(stderr, "unable to start the installer exit timer: %s\n", started.error().c_str());
     std::abort();
   }
 }

@@ -21,10 +21,13 @@ os::ProcessSpec installer_process(const std::filesystem::path& path);
 
 // Starts it without waiting. A fresh ".appimage" is made executable for its owner first: a
 // file the shell has just written cannot be run otherwise.
-std::expected<void, std::string> start_installer(const std::filesystem::path& path);
+std::expected<void, std::string> start_installer(os::ProcessStarter& processes,
+                                                 const std::filesystem::path& path);
 
-// One thread: sleeps 900 ms, then asks the event loop to exit with 0; when the loop cannot take
-// the request any more, runs the shell's clean-up and ends the process with 0 at once.
+// One thread of the application's run time: sleeps 900 ms, then asks the event loop to exit
+// with 0; when the loop cannot take the request any more, runs the shell's clean-up and ends the
+// process with 0 at once. Asked to stop while it sleeps (the application is ending already), it
+// just ends.
 void start_installer_exit_timer(shell::App& app);
 
 }  // namespace orvik::desktop

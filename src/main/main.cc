@@ -7,6 +7,7 @@
 #include "platform/shell/gtk/builder.h"
 #include "src/main/command_handler.h"
 #include "src/main/context_thread.h"
+#include "src/main/desktop_state.h"
 #include "src/main/mode.h"
 #include "src/main/setup_app.h"
 #include "src/main/start_address.h"
@@ -29,14 +30,16 @@ int run_window_mode(const std::vector<std::string>& args) {
   // Before any other thread exists: changing the environment is not safe with readers around.
   if (auto prepared = prepare_webkit_environment(); !prepared) end_startup(prepared.error());
 
-  set_start_address(choose_start_address(args));
+  // Outlives the application below, whose end joins every thread that reads it.
+  DesktopState desktop(choose_start_address(args));
   std::string title = window_title();
 
   shell::Builder builder(build_context_on_its_thread());
-  builder.setup([title = std::move(title)](shell::App& app) mutable {
-    return setup_app(app, std::move(title), start_address());
+  builder.setup([&desktop, title = std::move(title)](shell::App& app) mutable {
+    return setup_app(app, desktop, std::move(title));
   });
-  builder.command_handler(command_handler);
+  builder.command_handler(
+      [&desktop](shell::Invoke& call) { return command_handler(desktop, call); });
 
   const auto status = builder.run();
   if (!status) end_startup(kRunFailure, status.error());

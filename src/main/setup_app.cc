@@ -11,7 +11,6 @@
 #include "src/main/offline_page.h"
 #include "src/main/own_page.h"
 #include "src/main/startup_failure.h"
-#include "src/main/update_slot.h"
 #include "src/main/window_title.h"
 #include "src/signin/shared_signin_enabled.h"
 #include "src/signin/signout_watch.h"
@@ -55,14 +54,13 @@ shell::WindowSettings main_window_settings(std::string title, const MainTarget& 
   return settings;
 }
 
-std::expected<void, std::string> setup_app(shell::App& app, std::string title,
-                                           const std::string& start_address) {
-  // The one update download slot; a slot registered earlier stays.
-  app.manage(std::make_shared<UpdateSlot>());
-
+std::expected<void, std::string> setup_app(shell::App& app, DesktopState& desktop,
+                                           std::string title) {
+  const std::string& start_address = desktop.start_address;
   // The shared sign-in at start-up may give a hand-off address for the main window; the start
   // address stays the reference for everything below.
-  const std::optional<std::string> handoff = startup_handoff(start_address);
+  const std::optional<std::string> handoff =
+      startup_handoff(start_address, desktop.signout_baseline);
   const std::string& main_address = handoff ? *handoff : start_address;
   const auto target = main_target(main_address);
   if (!target) end_startup(kInvalidStartAddress, target.error());
@@ -81,7 +79,8 @@ std::expected<void, std::string> setup_app(shell::App& app, std::string title,
   }
 
   // The switch is read afresh here, as it is at every use.
-  if (shared_signin_enabled()) install_signout_watch(*window, start_address);
+  if (shared_signin_enabled())
+    install_signout_watch(app, *window, start_address, desktop.signout_baseline);
   return {};
 }
 

@@ -1,5 +1,5 @@
-// The setup step the shell runs once on the main thread when its event loop starts: the empty
-// update state, the shared sign-in's start-up hand-off, the main window with its page scripts,
+// The setup step the shell runs once on the main thread when its event loop starts: the shared
+// sign-in's start-up hand-off, the main window with its page scripts,
 // the offline page, and the watch for a sign-out made in another shell.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/window.h"
+#include "src/main/desktop_state.h"
 
 namespace orvik::desktop {
 
@@ -32,9 +33,10 @@ bool begins_with_http(std::string_view address);
 shell::WindowSettings main_window_settings(std::string title, const MainTarget& target,
                                            std::string init_script);
 
-// The setup step. Returns the window creation's error; an http main address that does not
-// parse ends start-up with "invalid start address".
-std::expected<void, std::string> setup_app(shell::App& app, std::string title,
-                                           const std::string& start_address);
+// The setup step, on the program's state (its start address and sign-out baseline; its update
+// slot is empty from the start). Returns the window creation's error; an http main address that
+// does not parse ends start-up with "invalid start address".
+std::expected<void, std::string> setup_app(shell::App& app, DesktopState& desktop,
+                                           std::string title);
 
 }  // namespace orvik::desktop

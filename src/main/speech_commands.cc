@@ -39,18 +39,18 @@ shell::CommandResult tts_stop() {
   return shell::Json(nullptr);
 }
 
-shell::CommandResult tts_speak(std::string_view text, const std::optional<std::string>& lang,
-                               std::optional<float> rate) {
+shell::CommandResult tts_speak(os::ProcessStarter& processes, std::string_view text,
+                               const std::optional<std::string>& lang, std::optional<float> rate) {
   const auto program = find_speech_tool();
   if (!program) return std::unexpected(std::string(kNoTtsBackend));
   const std::string_view spoken = spoken_text(text);
   if (is_blank(spoken)) return shell::Json(nullptr);
   cancel_speech();
-  const auto started = os::spawn(os::ProcessSpec{.program = *program,
-                                                 .args = speak_arguments(rate, lang, spoken),
-                                                 .in = os::Stdio::inherit,
-                                                 .out = os::Stdio::null,
-                                                 .err = os::Stdio::null});
+  const auto started = processes.spawn(os::ProcessSpec{.program = *program,
+                                                       .args = speak_arguments(rate, lang, spoken),
+                                                       .in = os::Stdio::inherit,
+                                                       .out = os::Stdio::null,
+                                                       .err = os::Stdio::null});
   if (!started) return std::unexpected(started.error());
   return shell::Json(nullptr);
 }

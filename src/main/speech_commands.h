@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/process.h"
 #include "platform/shell/api/invoke.h"
 
 namespace orvik::desktop {
@@ -21,7 +22,7 @@ shell::CommandResult tts_available();
 // Cancels what is being spoken, when the program is there. Always null.
 shell::CommandResult tts_stop();
 // Speaks the first 400 characters of `text`, after cancelling earlier speech.
-shell::CommandResult tts_speak(std::string_view text, const std::optional<std::string>& lang,
-                               std::optional<float> rate);
+shell::CommandResult tts_speak(os::ProcessStarter& processes, std::string_view text,
+                               const std::optional<std::string>& lang, std::optional<float> rate);
 
 }  // namespace orvik::desktop

@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::string_view kPanelPathAndQuery = "/app/starlingkeep?standalone=1&sv=1.0.0.17";
 
-std::string& stored_start_address() {
-  static std::string address = builtin_start_address();
-  return address;
-}
-
 }  // namespace
 
 std::string builtin_start_address() {
@@ -35,9 +30,5 @@ std::string choose_start_address(const std::vector<std::string>& argv) {
   if (given->scheme() != "https" || !host || *host != reference->host()) return builtin;
   return candidate;
 }
-
-void set_start_address(std::string address) { stored_start_address() = std::move(address); }
-
-const std::string& start_address() { return stored_start_address(); }
 
 }  // namespace orvik::desktop

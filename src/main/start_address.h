@@ -1,6 +1,6 @@
 // The panel address this process works on: the built-in one, or a first argument that names a
-// page of the same service over https. Fixed once by main before any other thread exists and
-// read, never changed, by everything after it.
+// page of the same service over https. Chosen once by main before any other thread exists and
+// kept in the program's state (desktop_state.h), never changed afterwards.
 #pragma once
 
 #include <string>
@@ -15,10 +15,5 @@ std::string builtin_start_address();
 // The first argument proper (argv[1]) when it parses as an https address whose host equals the
 // built-in address's host, exactly as written; otherwise the built-in address.
 std::string choose_start_address(const std::vector<std::string>& argv);
-
-// Called once by main, before any other thread starts.
-void set_start_address(std::string address);
-// The address set by main (the built-in one when main never set it), for the process's life.
-const std::string& start_address();
 
 }  // namespace orvik::desktop

@@ -69,7 +69,7 @@ shell::CommandResult orvik_update_install(shell::App& app, UpdateSlot& slot) {
   if (!size || *size == 0 || *size != received)
     return std::unexpected(std::string(kIncompleteDownload));
   if (total != 0 && total != received) return std::unexpected(std::string(kSizeMismatch));
-  if (auto started = start_installer(path); !started)
+  if (auto started = start_installer(app.processes(), path); !started)
     return std::unexpected(std::string(kFailedToStartInstaller) + started.error());
   start_installer_exit_timer(app);
   return path_text(path);

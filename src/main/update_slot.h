@@ -1,5 +1,6 @@
-// The one update download in progress, shared by the three update commands. The setup step
-// registers it empty as managed state; every read or change of its fields happens under `mutex`.
+// The one update download in progress, shared by the three update commands. It is part of the
+// program's state, empty from the start; every read or change of its fields happens under
+// `mutex`.
 #pragma once
 
 #include <cstdint>

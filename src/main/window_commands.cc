@@ -65,8 +65,9 @@ shell::CommandResult orvik_window_ctl(shell::Window& window, std::string_view op
   return std::unexpected(std::string(kUnknownWindowOp));
 }
 
-shell::CommandResult orvik_open_window(shell::App& app, const OpenWindowRequest& request) {
-  const auto start = url::parse(start_address());
+shell::CommandResult orvik_open_window(shell::App& app, std::string_view start_address,
+                                       const OpenWindowRequest& request) {
+  const auto start = url::parse(start_address);
   if (!start) return std::unexpected(std::string(kOpenWindowNoPanelAddress));
   const auto target = url::parse(request.url);
   if (!target) return std::unexpected(std::string(kOpenWindowBadAddress));

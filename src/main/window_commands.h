@@ -44,6 +44,8 @@ struct OpenWindowRequest {
   std::optional<double> width, height;
   std::optional<std::string> label, title;
 };
-shell::CommandResult orvik_open_window(shell::App& app, const OpenWindowRequest& request);
+// `start_address` is the process's: the window opens only an https page of its host.
+shell::CommandResult orvik_open_window(shell::App& app, std::string_view start_address,
+                                       const OpenWindowRequest& request);
 
 }  // namespace orvik::desktop

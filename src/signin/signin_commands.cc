@@ -168,15 +168,15 @@ void orvik_signin_forget(CommandReply reply, runtime::Runtime& runtime) {
 
 void orvik_signin_forget_here(std::shared_ptr<shell::Window> window, bool own_page,
                               std::string builtin_start_address, CommandReply reply,
-                              runtime::Runtime& runtime) {
+                              runtime::Runtime& runtime, SignoutBaseline& baseline) {
   if (!own_page) return reply(rejected(signin_code::kNotOwnPage));
   run_forget(
       [window = std::move(window), address = std::move(builtin_start_address),
-       reply = std::move(reply)](std::expected<bool, std::string> result) {
+       reply = std::move(reply), &baseline](std::expected<bool, std::string> result) {
         if (!result) return reply(std::unexpected(std::move(result.error())));
         // The stamp this sign-out just wrote counts as seen, so the watcher does not wipe this
         // window a second time for it.
-        signout_baseline.exchange(signin::read_signed_out_at(signin::signin_dir()));
+        baseline.exchange(signin::read_signed_out_at(signin::signin_dir()));
         signin_log(kForgetHereWipeLine);
         if (const auto view = window->webview()) {
           (void)view->clear_all_browsing_data();

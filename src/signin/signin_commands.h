@@ -17,6 +17,7 @@
 #include "platform/shell/api/invoke.h"
 #include "platform/shell/api/window.h"
 #include "src/signin/signin_failure.h"
+#include "src/signin/signout_watch.h"
 
 namespace orvik::desktop {
 
@@ -47,23 +48,23 @@ std::expected<bool, SigninFailure> forget_task(std::filesystem::path signin_dir)
 // otherwise forget_task on a blocking worker, its code word on failure, "worker" when the run
 // time dropped it. `done` is called once.
 void run_forget(std::function<void(std::expected<bool, std::string>)> done,
-                runtime::Runtime& runtime = runtime::Runtime::global());
+                runtime::Runtime& runtime);
 
 // {"signed_in": bool}: whether a valid record is stored now ("no" when not the own page).
 shell::CommandResult orvik_signin_state(bool own_page);
 
 void orvik_signin_mint(bool own_page, secrets::SecretText access_token, CommandReply reply,
-                       runtime::Runtime& runtime = runtime::Runtime::global());
+                       runtime::Runtime& runtime);
 void orvik_signin_share(bool own_page, secrets::SecretText ticket, CommandReply reply,
-                        runtime::Runtime& runtime = runtime::Runtime::global());
-void orvik_signin_forget(CommandReply reply,
-                         runtime::Runtime& runtime = runtime::Runtime::global());
+                        runtime::Runtime& runtime);
+void orvik_signin_forget(CommandReply reply, runtime::Runtime& runtime);
 
 // After a successful sign-out (also one that removed nothing, or with the shared sign-in off)
-// this shell takes the stamp it just wrote as seen, then clears the calling window's browsing
-// data and sends it to `builtin_start_address`. A failed sign-out leaves the window alone.
+// this shell takes the stamp it just wrote as seen (into `baseline`, which must outlive the
+// run time), then clears the calling window's browsing data and sends it to
+// `builtin_start_address`. A failed sign-out leaves the window alone.
 void orvik_signin_forget_here(std::shared_ptr<shell::Window> window, bool own_page,
                               std::string builtin_start_address, CommandReply reply,
-                              runtime::Runtime& runtime = runtime::Runtime::global());
+                              runtime::Runtime& runtime, SignoutBaseline& baseline);
 
 }  // namespace orvik::desktop

@@ -74,21 +74,23 @@ HandoffServices context_services(const SigninContext& context) {
       [c](std::string_view token) { return signin::mint_ticket(c->http_client, token); }};
 }
 
-std::optional<std::string> startup_handoff(std::string_view start_address) {
+std::optional<std::string> startup_handoff(std::string_view start_address,
+                                           SignoutBaseline& baseline) {
   if (!shared_signin_enabled()) {
     signin_log(kStartOffLine);
     return std::nullopt;
   }
   const SigninContext context = make_signin_context();
-  return startup_handoff(context, start_address, context_services(context));
+  return startup_handoff(context, start_address, context_services(context), baseline);
 }
 
 std::optional<std::string> startup_handoff(const SigninContext& context,
                                            std::string_view start_address,
-                                           const HandoffServices& services) {
+                                           const HandoffServices& services,
+                                           SignoutBaseline& baseline) {
   // Before the lock and all that follows: a sign-out made before this start is never news to
   // this shell's watcher.
-  signout_baseline.exchange(signin::read_signed_out_at(context.signin_dir));
+  baseline.exchange(signin::read_signed_out_at(context.signin_dir));
 
   std::expected<std::string, StartReason> outcome = std::unexpected(StartReason::Busy);
   if (auto lock = signin::acquire_device_lock(context.signin_dir, context.lock_timeout)) {

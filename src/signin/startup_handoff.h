@@ -15,6 +15,7 @@
 #include "desktop-shell/shared-signin/src/shared_record.h"
 #include "platform/secrets/secret_text.h"
 #include "src/signin/signin_context.h"
+#include "src/signin/signout_watch.h"
 
 namespace orvik::desktop {
 
@@ -48,12 +49,14 @@ HandoffServices context_services(const SigninContext& context);
 
 // The hand-off address for the main window, or nothing (the window then opens the start
 // address). Writes exactly one start line. With the shared sign-in off it only logs "start: off".
-std::optional<std::string> startup_handoff(std::string_view start_address);
+std::optional<std::string> startup_handoff(std::string_view start_address,
+                                           SignoutBaseline& baseline);
 
-// Everything after the switch and the context: sets signout_baseline to the stored stamp, then
-// works under the device lock of the context's directory.
+// Everything after the switch and the context: sets `baseline` to the stored stamp, then works
+// under the device lock of the context's directory.
 std::optional<std::string> startup_handoff(const SigninContext& context,
                                            std::string_view start_address,
-                                           const HandoffServices& services);
+                                           const HandoffServices& services,
+                                           SignoutBaseline& baseline);
 
 }  // namespace orvik::desktop

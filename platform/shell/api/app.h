@@ -1,19 +1,19 @@
 // The running application as commands and the setup step see it: the context it was built
-// with, managed state by type, windows by label, events to pages, the main thread and exit.
+// with, the services it owns (the task run time with the program's own threads, the process
+// starter), windows by label, events to pages, the main thread and exit.
 #pragma once
 
 #include <expected>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/os/process.h"
+#include "platform/runtime/runtime.h"
 #include "platform/shell/api/context.h"
 #include "platform/shell/api/window.h"
 
@@ -55,23 +55,29 @@ class App {
   // for a forced exit that does not go through the loop.
   virtual void cleanup_before_exit() = 0;
 
-  // Managed state by type: registers `value` unless a value of its type is registered.
-  // Returns true when it was registered.
-  template <class T>
-  bool manage(std::shared_ptr<T> value) {
-    std::lock_guard lock(state_mutex_);
-    return state_.try_emplace(std::type_index(typeid(T)), std::move(value)).second;
-  }
-  template <class T>
-  std::shared_ptr<T> state() const {
-    std::lock_guard lock(state_mutex_);
-    auto it = state_.find(std::type_index(typeid(T)));
-    return it == state_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  // The task run time: the asynchronous commands' tasks, blocking work, and the program's own
+  // long-running threads. Stopped, with every thread it started joined, when the application
+  // ends, before its windows go.
+  runtime::Runtime& runtime() { return runtime_; }
+  // Starts programs nobody waits for (speech, further processes, the installer) and reaps them.
+  os::ProcessStarter& processes() { return processes_; }
+
+ protected:
+  // The implementation's end, after its loop, in two steps. First the run time's tasks and
+  // threads are stopped and joined (work waiting for the main thread must have been released
+  // before: it would wait forever). Then, once the windows are released, the blocking work
+  // still running is waited for and the process starter's reaper joined: no thread of the
+  // application runs afterwards.
+  void stop_services() { runtime_.shutdown(); }
+  void finish_services() {
+    runtime_.shutdown();
+    runtime_.wait_for_blocking_work();
+    processes_.stop();
   }
 
  private:
-  mutable std::mutex state_mutex_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+  runtime::Runtime runtime_;
+  os::ProcessStarter processes_;
 };
 
 }  // namespace orvik::shell

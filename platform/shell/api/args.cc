@@ -19,16 +19,10 @@ constexpr std::string_view kExpectedF64 = "f64";
 constexpr std::string_view kExpectedF32 = "f32";
 constexpr std::string_view kExpectedU64 = "u64";
 
-std::string wrap(std::string_view command, std::string_view key, std::string_view detail) {
-  std::string text = "invalid args `";
-  text.append(key).append("` for command `").append(command).append("`: ").append(detail);
-  return text;
-}
-
 std::string missing(std::string_view command, std::string_view key) {
   std::string detail = "command ";
   detail.append(command).append(" missing required key ").append(key);
-  return wrap(command, key, detail);
+  return invalid_args_text(command, key, detail);
 }
 
 std::string bytes_payload(std::string_view command, std::string_view key) {
@@ -37,7 +31,7 @@ std::string bytes_payload(std::string_view command, std::string_view key) {
       .append(" expected a value for key ")
       .append(key)
       .append(" but the IPC call used a bytes payload");
-  return wrap(command, key, detail);
+  return invalid_args_text(command, key, detail);
 }
 
 // A string as a quoted, escaped literal, the way the found value is shown in a mismatch.
@@ -93,7 +87,7 @@ std::string type_mismatch(std::string_view command, std::string_view key, const 
                      std::string_view expected) {
   std::string detail = "invalid type: " + found_kind(found) + ", expected ";
   detail.append(expected);
-  return wrap(command, key, detail);
+  return invalid_args_text(command, key, detail);
 }
 
 // The member, nullptr when absent (also when the arguments are not an object), or the
@@ -108,6 +102,13 @@ std::expected<const Json*, std::string> member(const Payload& p, std::string_vie
 }
 
 }  // namespace
+
+std::string invalid_args_text(std::string_view command, std::string_view key,
+                              std::string_view detail) {
+  std::string text = "invalid args `";
+  text.append(key).append("` for command `").append(command).append("`: ").append(detail);
+  return text;
+}
 
 std::expected<std::string_view, std::string> required_text_view(const Payload& p,
                                                                 std::string_view command,
@@ -170,7 +171,7 @@ std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payl
   }
   if (v->is_number_integer()) {
     // A negative integer has the right kind but no u64 value.
-    return std::unexpected(wrap(command, key,
+    return std::unexpected(invalid_args_text(command, key,
                                 "invalid value: integer `" +
                                     std::to_string(v->get<std::int64_t>()) + "`, expected " +
                                     std::string(kExpectedU64)));
@@ -235,7 +236,7 @@ std::expected<Bytes, std::string> required_byte_list(const Payload& p, std::stri
     const bool integer = item.is_number_integer();  // signed or unsigned
     if (!integer || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255) {
       if (integer) {
-        return std::unexpected(wrap(command, key,
+        return std::unexpected(invalid_args_text(command, key,
                                     "invalid value: " + found_kind(item) + ", expected u8"));
       }
       return std::unexpected(type_mismatch(command, key, item, "u8"));

@@ -13,6 +13,11 @@
 
 namespace orvik::shell::args {
 
+// "invalid args `K` for command `C`: " + detail: the rejection of every input a command takes,
+// its JSON arguments and the inputs the call carries beside them.
+std::string invalid_args_text(std::string_view command, std::string_view key,
+                              std::string_view detail);
+
 // Each returns the value, or the full text
 //   "invalid args `K` for command `C`: <detail>"
 // where the detail is the missing-key text, the bytes-payload text or an "invalid type: ..." text.

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/shell/gtk/shell_app.h"
 
@@ -41,16 +42,16 @@ std::expected<int, std::string> Builder::run() {
   parts_->ran = true;
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string(kNoDisplayText));
 
-  // The application lives until the process ends: worker threads may still hold it.
-  auto* app = new gtk::ShellApp(std::move(parts_->context), std::move(parts_->handler));
+  // Every thread that could reach the application is joined by its shut_down(), before the
+  // application goes at the end of this scope.
+  auto app = std::make_unique<gtk::ShellApp>(std::move(parts_->context), std::move(parts_->handler));
   app->prepare();
   if (parts_->setup) {
     auto done = parts_->setup(*app);
     if (!done) {
       std::fprintf(stderr, "%.*s%s\n", static_cast<int>(kSetupFailedLead.size()),
                    kSetupFailedLead.data(), done.error().c_str());
-      app->main_thread().end();
-      app->cleanup_before_exit();
+      app->shut_down();
       return kSetupFailedStatus;
     }
   }

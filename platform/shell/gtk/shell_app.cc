@@ -45,7 +45,7 @@ void set_default_icon(const Icon& icon) {
 ShellApp::ShellApp(AppContext context, CommandHandler handler)
     : context_(std::move(context)), handler_(std::move(handler)), ipc_key_(generate_ipc_key()) {}
 
-ShellApp::~ShellApp() = default;
+ShellApp::~ShellApp() { shut_down(); }
 
 void ShellApp::prepare() {
   web_context_ = GObjectPtr<WebKitWebContext>::adopt(
@@ -151,9 +151,17 @@ int ShellApp::run_loop() {
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
-  main_.end();
-  cleanup_before_exit();
+  shut_down();
   return exit_code_;
+}
+
+void ShellApp::shut_down() {
+  main_.end();
+  stop_services();
+  // The windows go before the wait for blocking work in flight, which may take as long as its
+  // own time-outs: a closed application does not linger on the screen meanwhile.
+  cleanup_before_exit();
+  finish_services();
 }
 
 void ShellApp::cleanup_before_exit() {

@@ -1,5 +1,7 @@
 // The running application over GTK: owns the web context, the windows by label, the command
-// bridge and the main-thread primitives.
+// bridge, the main-thread primitives and (through App) the run time and the process starter.
+// Its end comes in one order: the loop, the main-thread queue (waiting callers released), the
+// run time's tasks and threads, the windows and web context, the blocking work in flight.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -45,8 +47,12 @@ class ShellApp : public App {
   void exit(int code) override;
   void cleanup_before_exit() override;
 
-  // Runs the loop until exit; returns the exit status.
+  // Runs the loop until exit, then shut_down(); returns the exit status.
   int run_loop();
+  // Main thread, once the loop has ended or never ran: ends the main-thread queue, stops and
+  // joins the run time's tasks and threads, releases the windows and the web context, then
+  // waits for the blocking work still running and joins the process reaper. Idempotent.
+  void shut_down();
 
   // For windows and web views.
   MainThread& main_thread() { return main_; }
@@ -69,7 +75,6 @@ class ShellApp : public App {
   std::shared_ptr<CoreServices> services_;
   std::unique_ptr<CommandBridge> bridge_;
   GObjectPtr<WebKitWebContext> web_context_;
-  GObjectPtr<WebKitWebsiteDataManager> data_manager_;
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<GtkShellWindow>, std::less<>> windows_;

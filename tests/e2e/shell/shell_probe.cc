@@ -61,7 +61,7 @@ bool handle(shell::Invoke& call) {
   if (key == "orvik_signin_state") {
     say("handled " + key);
     auto owned = std::make_shared<shell::Invoke>(std::move(call));
-    runtime::Runtime::global().spawn([owned] {
+    owned->app->runtime().spawn([owned] {
       auto url = owned->window->webview()->url();
       bool on_main = owned->app->on_main_thread();
       if (!url) {
@@ -82,7 +82,8 @@ bool handle(shell::Invoke& call) {
     call.responder.resolve(shell::Json(nullptr));
     shell::App* app = call.app;
     int status = static_cast<int>(code->value_or(0));
-    std::thread([app, status] { app->exit(status); }).detach();  // from another thread
+    // From another thread, one the application owns and joins at its end.
+    (void)app->runtime().start_thread([app, status](std::stop_token) { app->exit(status); });
     return true;
   }
   if (key == "orvik_gate_open") {

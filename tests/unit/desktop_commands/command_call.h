@@ -12,6 +12,9 @@
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/invoke.h"
 #include "src/main/command_handler.h"
+#include "src/main/desktop_state.h"
+#include "src/main/start_address.h"
+#include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::desktop::test {
 
@@ -74,15 +77,24 @@ struct Dispatched {
   shell::CommandResult result;  // meaningful when handled
 };
 
-// Sends one call through command_handler and waits for its settlement.
+// The program's state of a process started on the built-in address, for calls whose test does
+// not look at it.
+inline DesktopState& default_desktop() {
+  static DesktopState desktop(builtin_start_address());
+  return desktop;
+}
+
+// Sends one call through command_handler and waits for its settlement. Without `app` the call
+// carries an application of its own, as every call from the shell does.
 inline Dispatched dispatch(std::string command, shell::Payload payload,
                            std::shared_ptr<shell::Window> window = nullptr,
-                           shell::App* app = nullptr) {
+                           shell::App* app = nullptr, DesktopState& desktop = default_desktop()) {
+  fakes::FakeApp own_app;
   CallRecorder recorder;
-  shell::Invoke call = make_call(std::move(command), std::move(payload), std::move(window), app,
-                                 recorder);
+  shell::Invoke call = make_call(std::move(command), std::move(payload), std::move(window),
+                                 app ? app : &own_app, recorder);
   Dispatched out;
-  out.handled = command_handler(call);
+  out.handled = command_handler(desktop, call);
   if (out.handled) out.result = recorder.wait();
   return out;
 }

@@ -38,7 +38,7 @@ TEST(CommandHandler, NamesAreMatchedExactly) {
                            "tts_stop ", " tts_stop", "tts_sto", "plugin:event|listen", ""}) {
     test::CallRecorder recorder;
     shell::Invoke call = test::make_call(name, shell::Json::object(), nullptr, nullptr, recorder);
-    EXPECT_FALSE(command_handler(call)) << name;
+    EXPECT_FALSE(command_handler(test::default_desktop(), call)) << name;
     EXPECT_EQ(call.command, name);  // the call is left to the shell, untouched
     EXPECT_FALSE(recorder.settled());
   }
@@ -64,7 +64,7 @@ struct ArgCase {
 
 TEST(CommandHandler, ArgumentFailuresInTableOrder) {
   orvik::fakes::FakeApp app;
-  app.manage(std::make_shared<UpdateSlot>());
+  DesktopState desktop(builtin_start_address());
   auto window = app.add_window("main", "about:blank");
   const std::vector<ArgCase> cases = {
       {"tts_speak", shell::Json::object(), missing("tts_speak", "text")},
@@ -104,7 +104,7 @@ TEST(CommandHandler, ArgumentFailuresInTableOrder) {
       {"orvik_update_chunk", shell::Bytes{'Q', 'Q'}, bytes_body("orvik_update_chunk", "data")},
   };
   for (const auto& [command, payload, text, prefix] : cases) {
-    const auto [handled, result] = dispatch(std::string(command), payload, window, &app);
+    const auto [handled, result] = dispatch(std::string(command), payload, window, &app, desktop);
     ASSERT_TRUE(handled) << command;
     ASSERT_FALSE(result) << command << ": " << text_of(result);
     if (prefix)
@@ -114,7 +114,7 @@ TEST(CommandHandler, ArgumentFailuresInTableOrder) {
   }
   // Nothing ran: the window saw no operation and no download began.
   EXPECT_TRUE(window->calls().empty());
-  EXPECT_FALSE(app.state<UpdateSlot>()->path.has_value());
+  EXPECT_FALSE(desktop.update_slot.path.has_value());
 }
 
 TEST(CommandHandler, ArgumentFailureComesBeforeTheSpeechLookup) {
@@ -127,30 +127,21 @@ TEST(CommandHandler, ArgumentFailureComesBeforeTheSpeechLookup) {
   EXPECT_TRUE(bin.calls("spd-say").empty());
 }
 
-TEST(CommandHandler, MissingUpdateStateNamesSlotAndCommand) {
-  orvik::fakes::FakeApp app;  // nothing registered
-  for (const char* command : {"orvik_update_begin", "orvik_update_chunk", "orvik_update_install"}) {
-    // The state is taken before the JSON arguments, so even a bad payload reports the slot.
-    const auto result = dispatch(command, shell::Bytes{}, nullptr, &app).result;
-    ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().starts_with(lead(command, "slot"))) << result.error();
-  }
-}
-
 TEST(CommandHandler, SynchronousOnTheCallingThreadAsynchronousAsATask) {
   auto window = std::make_shared<orvik::fakes::FakeWindow>("main");
+  orvik::fakes::FakeApp app;
 
   test::CallRecorder sync_call;
   shell::Invoke ready =
-      test::make_call("orvik_app_ready", shell::Json::object(), window, nullptr, sync_call);
-  ASSERT_TRUE(command_handler(ready));
+      test::make_call("orvik_app_ready", shell::Json::object(), window, &app, sync_call);
+  ASSERT_TRUE(command_handler(test::default_desktop(), ready));
   EXPECT_TRUE(sync_call.settled());  // before command_handler returned
   EXPECT_EQ(sync_call.thread(), std::this_thread::get_id());
 
   test::CallRecorder async_call;
   shell::Invoke ctl =
-      test::make_call("orvik_window_ctl", shell::Json{{"op", "maximize"}}, window, nullptr, async_call);
-  ASSERT_TRUE(command_handler(ctl));
+      test::make_call("orvik_window_ctl", shell::Json{{"op", "maximize"}}, window, &app, async_call);
+  ASSERT_TRUE(command_handler(test::default_desktop(), ctl));
   EXPECT_EQ(text_of(async_call.wait()), "(value) null");
   EXPECT_NE(async_call.thread(), std::this_thread::get_id());
   EXPECT_EQ(window->calls(), (std::vector<std::string>{"maximize"}));

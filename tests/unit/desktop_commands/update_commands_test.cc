@@ -35,12 +35,11 @@ class UpdateCommands : public ::testing::Test {
     tmp_ = bin_.root() / "tmp";
     fs::create_directories(tmp_);
     ::setenv("TMPDIR", tmp_.c_str(), 1);
-    app_.manage(std::make_shared<UpdateSlot>());
   }
   ~UpdateCommands() override { ::unsetenv("TMPDIR"); }
 
   shell::CommandResult call(std::string command, shell::Json args = shell::Json::object()) {
-    return dispatch(std::move(command), std::move(args), nullptr, &app_).result;
+    return dispatch(std::move(command), std::move(args), nullptr, &app_, desktop_).result;
   }
   shell::CommandResult begin(std::string name, shell::Json total = nullptr) {
     return call("orvik_update_begin", {{"filename", name}, {"total", total}});
@@ -48,12 +47,13 @@ class UpdateCommands : public ::testing::Test {
   shell::CommandResult chunk(std::string data) {
     return call("orvik_update_chunk", {{"data", std::move(data)}});
   }
-  UpdateSlot& slot() { return *app_.state<UpdateSlot>(); }
+  UpdateSlot& slot() { return desktop_.update_slot; }
   fs::path dir() const { return tmp_ / "orvik-update"; }
 
   test::StandIns bin_;
   fs::path tmp_;
   fakes::FakeApp app_;
+  DesktopState desktop_{builtin_start_address()};
 };
 
 TEST_F(UpdateCommands, NothingBeforeBegin) {

@@ -109,7 +109,7 @@ TEST_F(WindowCtl, BadSizeArgumentStopsEveryOperation) {
 
 class OpenWindow : public ::testing::Test {
  protected:
-  OpenWindow() { main_ = app_.add_window("main", start_address()); }
+  OpenWindow() { main_ = app_.add_window("main", builtin_start_address()); }
   std::string open(shell::Json args) {
     return text_of(dispatch("orvik_open_window", std::move(args), main_, &app_).result);
   }
@@ -147,7 +147,7 @@ TEST_F(OpenWindow, OpensAPanelWindowWithItsOptions) {
   EXPECT_FALSE(s.maximized);
   EXPECT_FALSE(s.center);
   EXPECT_FALSE(s.min_inner_size.has_value());
-  const std::string start = url::parse(start_address())->href();
+  const std::string start = url::parse(builtin_start_address())->href();
   EXPECT_EQ(s.init_script, "window.__QX_PANEL_URL=" + quote_for_script(start) + ";\n" +
                                std::string(desktop_bridge_script()));
   EXPECT_EQ(app_.fake_window("orvik-game")->calls(), (Calls{"focus"}));

@@ -6,11 +6,13 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "orvik/build_settings.h"
 #include "platform/os/environment.h"
 #include "src/main/context_thread.h"
+#include "src/main/desktop_state.h"
 #include "src/main/mode.h"
 #include "src/main/start_address.h"
 #include "src/main/webkit_environment.h"
@@ -87,14 +89,12 @@ TEST(StartAddress, FirstArgumentOnlyWhenHttpsOnTheServiceHost) {
   EXPECT_EQ(choose_start_address({"prog"}), builtin_start_address());
 }
 
-TEST(StartAddress, SetOnceAndReadForTheProcessLife) {
-  const std::string& before = start_address();
-  EXPECT_EQ(before, builtin_start_address());
+TEST(StartAddress, FixedInTheProgramStateForItsWholeRun) {
+  // One text, never changed, read by everyone through the state.
+  static_assert(std::is_const_v<decltype(DesktopState::start_address)>);
   const std::string given = "https://" + kHost + "/app/given";
-  set_start_address(given);
-  EXPECT_EQ(start_address(), given);
-  EXPECT_EQ(&start_address(), &before);  // one text, read by everyone
-  set_start_address(builtin_start_address());
+  const DesktopState desktop(choose_start_address({"prog", given}));
+  EXPECT_EQ(desktop.start_address, given);
 }
 
 TEST(WebKitEnvironment, SetsOnlyAbsentSwitches) {

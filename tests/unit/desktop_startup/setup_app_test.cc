@@ -6,19 +6,30 @@
 
 #include <array>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "orvik/build_settings.h"
 #include "page-scripts/desktop_bridge.h"
 #include "src/main/init_script.h"
 #include "src/main/setup_app.h"
-#include "src/main/update_slot.h"
+#include "src/main/desktop_state.h"
 #include "src/main/window_title.h"
 #include "tests/unit/common/temp_dir.h"
 #include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::desktop {
 namespace {
+
+// The setup step on a program state of its own, which lives as long as the test's application
+// may need it.
+std::expected<void, std::string> run_setup(shell::App& app, std::string title,
+                                           std::string start) {
+  static std::vector<std::unique_ptr<DesktopState>> states;
+  states.push_back(std::make_unique<DesktopState>(std::move(start)));
+  return setup_app(app, *states.back(), std::move(title));
+}
 
 const std::string kStart =
     "https://" + std::string(build::kServiceHost) + "/app/starlingkeep?standalone=1&sv=1.0.0.17";
@@ -91,8 +102,7 @@ class SetupApp : public ::testing::Test {
 };
 
 TEST_F(SetupApp, OpensTheMaximisedMainWindowWithItsScript) {
-  ASSERT_TRUE(setup_app(app_, "Given Title", kStart).has_value());
-  ASSERT_NE(app_.state<UpdateSlot>(), nullptr);
+  ASSERT_TRUE(run_setup(app_, "Given Title", kStart).has_value());
   const auto created = app_.created_windows();
   ASSERT_EQ(created.size(), 1u);
   const shell::WindowSettings& s = created[0];
@@ -110,16 +120,17 @@ TEST_F(SetupApp, OpensTheMaximisedMainWindowWithItsScript) {
   EXPECT_EQ(s.init_script, main_init_script(kStart, "fa"));
 }
 
-TEST_F(SetupApp, KeepsAnUpdateSlotRegisteredBefore) {
-  auto earlier = std::make_shared<UpdateSlot>();
-  earlier->total = 7;
-  app_.manage(earlier);
-  ASSERT_TRUE(setup_app(app_, "t", kStart).has_value());
-  EXPECT_EQ(app_.state<UpdateSlot>(), earlier);
+TEST_F(SetupApp, LeavesTheUpdateSlotAsItIs) {
+  DesktopState desktop(kStart);
+  EXPECT_FALSE(desktop.update_slot.path.has_value());  // empty from the start
+  desktop.update_slot.total = 7;
+  ASSERT_TRUE(setup_app(app_, desktop, "t").has_value());
+  EXPECT_EQ(desktop.update_slot.total, 7u);
+  EXPECT_FALSE(desktop.update_slot.path.has_value());
 }
 
 TEST_F(SetupApp, OfflinePageRetriesTheStartAddressWithAFreshTitle) {
-  ASSERT_TRUE(setup_app(app_, "Given Title", kStart).has_value());
+  ASSERT_TRUE(run_setup(app_, "Given Title", kStart).has_value());
   const auto webview = app_.fake_window("main")->fake_webview();
   EXPECT_EQ(webview->builtin_error_page_enabled(), false);
   webview->complete_navigation({.is_success = false, .web_error_status = 13});
@@ -134,7 +145,7 @@ TEST_F(SetupApp, AnAddressNotBeginningWithHttpOpensTheLocalPage) {
     shell::AppContext context;
     context.config.identifier = "io.orvik.desktop.starlingkeep";
     app.set_context(std::move(context));
-    ASSERT_TRUE(setup_app(app, "t", start).has_value());
+    ASSERT_TRUE(run_setup(app, "t", start).has_value());
     const auto created = app.created_windows();
     ASSERT_EQ(created.size(), 1u);
     EXPECT_TRUE(created[0].local);
@@ -146,15 +157,15 @@ TEST_F(SetupApp, AnAddressNotBeginningWithHttpOpensTheLocalPage) {
 
 TEST_F(SetupApp, WindowCreationFailureIsTheStepsError) {
   app_.fail_create_window("no display");
-  const auto result = setup_app(app_, "t", kStart);
+  const auto result = run_setup(app_, "t", kStart);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "no display");
 }
 
 TEST_F(SetupApp, UnparsableHttpAddressEndsStartUp) {
   // The start-up sign-in line comes first: the address is checked after the hand-off.
-  EXPECT_DEATH((void)setup_app(app_, "t", "http://"), "\ninvalid start address: .+\n$");
-  EXPECT_DEATH((void)setup_app(app_, "t", "https://bad host/"), "\ninvalid start address: ");
+  EXPECT_DEATH((void)run_setup(app_, "t", "http://"), "\ninvalid start address: .+\n$");
+  EXPECT_DEATH((void)run_setup(app_, "t", "https://bad host/"), "\ninvalid start address: ");
 }
 
 }  // namespace

@@ -15,7 +15,12 @@ struct MainWorkScope {
 }  // namespace
 
 FakeApp::FakeApp() : main_thread_(std::this_thread::get_id()) {}
-FakeApp::~FakeApp() = default;
+// As the shell ends: main-thread work refused first, so that no thread of the run time waits for
+// it, then every thread of the services joined, before the windows go.
+FakeApp::~FakeApp() {
+  end_loop();
+  finish_services();
+}
 
 const shell::AppContext& FakeApp::context() const { return context_; }
 

@@ -103,7 +103,8 @@ TEST(Process, StartFailuresCarryTheSystemsText) {
     auto ran = run(spec);
     ASSERT_FALSE(ran) << spec.program;
     EXPECT_EQ(ran.error(), text) << spec.program;
-    auto spawned = spawn(spec);
+    ProcessStarter starter;
+    auto spawned = starter.spawn(spec);
     ASSERT_FALSE(spawned) << spec.program;
     EXPECT_EQ(spawned.error(), text) << spec.program;
   }
@@ -141,16 +142,27 @@ int zombie_children() {
 }
 
 TEST(Process, SpawnedChildrenAreReapedWithoutAWait) {
+  ProcessStarter starter;
   for (int i = 0; i < 20; ++i) {
-    ASSERT_TRUE(spawn({.program = "true"}));
+    ASSERT_TRUE(starter.spawn({.program = "true"}));
   }
-  ASSERT_TRUE(spawn(shell("exit 7")));
+  ASSERT_TRUE(starter.spawn(shell("exit 7")));
   // The reaping happens in the background: give it until a generous deadline.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (zombie_children() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST(Process, DroppingTheStarterDoesNotWaitForItsChildren) {
+  // The installer started before the shell ends goes on running after it.
+  const auto before = std::chrono::steady_clock::now();
+  {
+    ProcessStarter starter;
+    ASSERT_TRUE(starter.spawn({.program = "sleep", .args = {"30"}, .out = Stdio::null, .err = Stdio::null}));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
 TEST(Process, SpawnReturnsWhileTheChildRuns) {
@@ -160,7 +172,8 @@ TEST(Process, SpawnReturnsWhileTheChildRuns) {
   const auto go = dir / "spawn-go", done = dir / "spawn-done";
   std::filesystem::remove(go);
   std::filesystem::remove(done);
-  ASSERT_TRUE(spawn(shell(R"(while [ ! -e "$1" ]; do sleep 0.01; done; : > "$2")", {go.string(), done.string()})));
+  ProcessStarter starter;
+  ASSERT_TRUE(starter.spawn(shell(R"(while [ ! -e "$1" ]; do sleep 0.01; done; : > "$2")", {go.string(), done.string()})));
   std::ofstream(go).put('x');
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!std::filesystem::exists(done) && std::chrono::steady_clock::now() < deadline) {

@@ -85,6 +85,7 @@ class FakeWindow : public Window {
 
 class FakeApp : public App {
  public:
+  ~FakeApp() override { finish_services(); }
   const AppContext& context() const override { return context_; }
   AppContext& mutable_context() { return context_; }
   std::expected<std::shared_ptr<Window>, std::string> create_window(

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "src/main/desktop_state.h"
 #include "src/main/setup_app.h"
 #include "src/signin/signout_watch.h"
 #include "tests/unit/fakes/fake_app.h"
@@ -37,6 +38,8 @@ class SetupSignin : public ::testing::Test {
   }
   SigninSandbox sandbox_;
   orvik::test::ScopedEnv no_reg_{"PATH", "/nonexistent"};
+  DesktopState desktop_{kStart};  // outlives the application, whose end joins the watcher
+  SignoutBaseline& signout_baseline = desktop_.signout_baseline;
   fakes::FakeApp app_;
 };
 
@@ -44,7 +47,7 @@ TEST_F(SetupSignin, HandoffFirstThenTheWatchOnTheStartAddress) {
   sandbox_.write_stamp(300);
   signout_baseline.store(0);
   const auto lines = stderr_lines_of([&] {
-    ASSERT_TRUE(setup_app(app_, "t", kStart).has_value());
+    ASSERT_TRUE(setup_app(app_, desktop_, "t").has_value());
     const auto created = app_.created_windows();
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].url, kStart);  // the hand-off found no store
@@ -58,7 +61,7 @@ TEST_F(SetupSignin, HandoffFirstThenTheWatchOnTheStartAddress) {
     EXPECT_EQ(signout_baseline.load(), 301);
     // And the thread, without any event.
     sandbox_.write_stamp(302);
-    EXPECT_TRUE(signin_test::eventually([] { return signout_baseline.load() == 302; }, 4s));
+    EXPECT_TRUE(signin_test::eventually([&] { return signout_baseline.load() == 302; }, 4s));
     window->fake_webview()->fail_url_query("the window has been destroyed");
     std::this_thread::sleep_for(kSignoutWatchInterval + 300ms);  // the thread ends
   });
@@ -72,7 +75,7 @@ TEST_F(SetupSignin, SwitchedOffNoWatch) {
   orvik::test::ScopedEnv off("ORVIK_SHARED_SIGNIN", "0");
   signout_baseline.store(0);
   const auto lines = stderr_lines_of([&] {
-    ASSERT_TRUE(setup_app(app_, "t", kStart).has_value());
+    ASSERT_TRUE(setup_app(app_, desktop_, "t").has_value());
     sandbox_.write_stamp(400);
     app_.fake_window("main")->fire(shell::WindowEventKind::focused);
     std::this_thread::sleep_for(kSignoutWatchInterval + 300ms);  // a watcher would have looked

@@ -18,6 +18,9 @@
 namespace orvik::desktop {
 namespace {
 
+// The baseline of the program state the calls are dispatched with.
+SignoutBaseline& signout_baseline = test::default_desktop().signout_baseline;
+
 using namespace std::chrono_literals;
 using shell::Json;
 using signin_test::SigninSandbox;
@@ -174,7 +177,8 @@ TEST_F(SigninCommands, WorkDroppedByTheRunTimeIsWorker) {
     orvik_signin_mint(true, secrets::SecretText("token"), collect, dropped);
     orvik_signin_share(true, secrets::SecretText("ticket"), collect, dropped);
     orvik_signin_forget(collect, dropped);
-    orvik_signin_forget_here(window, true, builtin_start_address(), collect, dropped);
+    orvik_signin_forget_here(window, true, builtin_start_address(), collect, dropped,
+                             test::default_desktop().signout_baseline);
   });
   EXPECT_EQ(results, (std::vector<std::string>(4, "worker")));
   EXPECT_TRUE(lines.empty());

@@ -6,11 +6,15 @@
 
 #include <thread>
 
+#include "tests/unit/fakes/fake_app.h"
 #include "tests/unit/fakes/fake_window.h"
 #include "tests/unit/signin_shell/scaffold.h"
 
 namespace orvik::desktop {
 namespace {
+
+// The baseline of the process these tests stand for.
+SignoutBaseline signout_baseline{0};
 
 using namespace std::chrono_literals;
 using signin_test::SigninSandbox;
@@ -43,7 +47,7 @@ TEST(SignoutWatch, ActsOnlyOnANewerStamp) {
     signout_baseline.store(c.baseline);
     fakes::FakeWindow window("main", "https://panel.example/app/signed-in");
     bool keep = false;
-    const auto lines = stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, kStart); });
+    const auto lines = stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, kStart, signout_baseline); });
     EXPECT_TRUE(keep);
     if (c.acts) {
       EXPECT_EQ(signout_baseline.load(), *c.stamp);
@@ -89,7 +93,7 @@ TEST(SignoutWatch, AnswersWhetherTheWindowIsStillThere) {
       window.fake_webview()->fail(std::string(c.failing), "refused");
     }
     bool keep = !c.keep;
-    (void)stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, c.address); });
+    (void)stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, c.address, signout_baseline); });
     EXPECT_EQ(keep, c.keep);
     EXPECT_EQ(window.fake_webview()->calls(), c.calls);
     EXPECT_EQ(signout_baseline.load(), 50);
@@ -101,7 +105,7 @@ TEST(SignoutWatch, FocusGainedRechecksOtherEventsDoNot) {
   signout_baseline.store(0);
   auto window = std::make_shared<fakes::FakeWindow>("main", "https://panel.example/");
   ASSERT_TRUE(window->on_event([](shell::Window& w, const shell::WindowEvent& e) {
-    focus_signin_recheck(w, e, kStart);
+    focus_signin_recheck(w, e, kStart, signout_baseline);
   }));
   sandbox.write_stamp(70);
   const auto lines = stderr_lines_of([&] {
@@ -126,7 +130,7 @@ TEST(SignoutWatch, WatcherActsOnceAndEndsWhenTheWindowIsGone) {
   sandbox.write_stamp(80);
   const auto lines = stderr_lines_of([&] {
     std::thread([&ended, window] {
-      signin_watcher(window, kStart, 20ms);
+      signin_watcher(window, kStart, signout_baseline, std::stop_token{}, 20ms);
       ended = true;
     }).detach();
     EXPECT_TRUE(signin_test::eventually([&] { return signout_baseline.load() == 80; }));
@@ -145,7 +149,7 @@ TEST(SignoutWatch, WatcherEndsWhenTheWindowIsReleased) {
   auto window = std::make_shared<fakes::FakeWindow>("main", "https://panel.example/");
   std::atomic<bool> ended = false;
   std::thread([&ended, weak = std::weak_ptr<shell::Window>(window)] {
-    signin_watcher(weak, kStart, 20ms);
+    signin_watcher(weak, kStart, signout_baseline, std::stop_token{}, 20ms);
     ended = true;
   }).detach();
   std::this_thread::sleep_for(100ms);
@@ -158,8 +162,9 @@ TEST(SignoutWatch, InstalledWatchUsesTheStartAddress) {
   SigninSandbox sandbox;
   signout_baseline.store(0);
   auto window = std::make_shared<fakes::FakeWindow>("main", "https://panel.example/handoff");
+  fakes::FakeApp app;
   const auto lines = stderr_lines_of([&] {
-    install_signout_watch(window, kStart);
+    install_signout_watch(app, window, kStart, signout_baseline);
     sandbox.write_stamp(90);
     // The thread's first check comes 1.5 s after its start.
     EXPECT_TRUE(signin_test::eventually([&] { return signout_baseline.load() == 90; }, 4s));

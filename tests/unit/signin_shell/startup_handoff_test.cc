@@ -15,6 +15,9 @@
 namespace orvik::desktop {
 namespace {
 
+// The baseline of the process these tests stand for.
+SignoutBaseline signout_baseline{0};
+
 using namespace std::chrono_literals;
 using signin::ExchangeError;
 using signin_test::SigninSandbox;
@@ -139,7 +142,8 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
 
     std::optional<std::string> address;
     const auto lines = stderr_lines_of(
-        [&] { address = startup_handoff(context_in(sandbox.dir()), kStart, stand.services()); });
+        [&] { address = startup_handoff(context_in(sandbox.dir()), kStart, stand.services(),
+                                          signout_baseline); });
 
     EXPECT_EQ(stand.asked, c.asked);
     EXPECT_FALSE(stand.used_without_lock);
@@ -187,7 +191,7 @@ TEST(StartupHandoff, BaselineIsTheStoredStampWhateverTheOutcome) {
   std::optional<std::string> address;
   const auto lines = stderr_lines_of(
       [&] { address = startup_handoff(context_in(sandbox.dir(), 100ms), kStart,
-                                      stand.services()); });
+                                      stand.services(), signout_baseline); });
   EXPECT_EQ(address, std::nullopt);
   EXPECT_EQ(lines, std::vector<std::string>{own_signin_line("busy")});
   EXPECT_TRUE(stand.asked.empty());
@@ -203,7 +207,7 @@ TEST(StartupHandoff, NextPathOfAStartAddressGivenOnTheCommandLine) {
   std::optional<std::string> address;
   (void)stderr_lines_of([&] {
     address = startup_handoff(context_in(sandbox.dir()), "https://panel.example/app/other?x=1#top",
-                              stand.services());
+                              stand.services(), signout_baseline);
   });
   ASSERT_TRUE(address.has_value());
   EXPECT_TRUE(address->ends_with("&next=%2Fapp%2Fother%3Fx%3D1%23top")) << *address;
@@ -216,7 +220,7 @@ TEST(StartupHandoff, SwitchedOffItOnlySaysSo) {
     sandbox.write_stamp(555);
     signout_baseline.store(0);
     std::optional<std::string> address = "unset";
-    const auto lines = stderr_lines_of([&] { address = startup_handoff(kStart); });
+    const auto lines = stderr_lines_of([&] { address = startup_handoff(kStart, signout_baseline); });
     EXPECT_EQ(address, std::nullopt);
     EXPECT_EQ(lines, std::vector<std::string>{"[orvik-signin] start: off"});
     EXPECT_EQ(signout_baseline.load(), 0);
@@ -228,7 +232,8 @@ TEST(StartupHandoff, OnTheRealStoreWithoutASecretService) {
   // The context's own store: unreachable here, so "no-vault", and the lock is released.
   SigninSandbox sandbox;
   std::optional<std::string> address;
-  const auto lines = stderr_lines_of([&] { address = startup_handoff(kStart); });
+  const auto lines =
+      stderr_lines_of([&] { address = startup_handoff(kStart, signout_baseline); });
   EXPECT_EQ(address, std::nullopt);
   EXPECT_EQ(lines, std::vector<std::string>{own_signin_line("no-vault")});
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.dir()));
