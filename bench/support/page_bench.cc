@@ -66,7 +66,7 @@ shell::acl::ResolvedSet permissions(std::vector<std::string> keys) {
 // Adds the bare handler to the shell's web view (found through GTK) and reloads the page, which
 // starts timing once it sees the handler.
 void add_bare_handler(decltype(PageBench::bare) bare) {
-  GList* toplevels = gtk_window_list_toplevels();
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();  // the windows in it are lent
   for (GList* l = toplevels; l; l = l->next) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
     if (!child || !WEBKIT_IS_WEB_VIEW(child)) continue;
@@ -76,16 +76,14 @@ void add_bare_handler(decltype(PageBench::bare) bare) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", nullptr);
     webkit_web_view_reload(view);
   }
-  g_list_free(toplevels);
 }
 
 }  // namespace
 
 gboolean answer_null(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                      gpointer) {
-  JSCValue* answer = jsc_value_new_null(jsc_value_get_context(value));
+  g_autoptr(JSCValue) answer = jsc_value_new_null(jsc_value_get_context(value));
   webkit_script_message_reply_return_value(reply, answer);
-  g_object_unref(answer);
   return TRUE;
 }
 

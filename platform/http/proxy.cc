@@ -27,13 +27,11 @@ std::optional<std::string> desktop_proxy_for(const std::string& url, std::chrono
   os::glib::PrivateMainContext context;
   GProxyResolver* resolver = g_proxy_resolver_get_default();
   if (resolver == nullptr) return std::nullopt;
-  GAsyncResult* result = os::glib::wait_for_async(context, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+  auto result = os::glib::wait_for_async(context, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
     g_proxy_resolver_lookup_async(resolver, url.c_str(), c, cb, d);
   });
-  GError* error = nullptr;
-  gchar** proxies = g_proxy_resolver_lookup_finish(resolver, result, &error);
-  g_object_unref(result);
-  if (error != nullptr) g_error_free(error);
+  g_autoptr(GError) error = nullptr;
+  g_auto(GStrv) proxies = g_proxy_resolver_lookup_finish(resolver, result.get(), &error);
   if (proxies == nullptr) return std::nullopt;
 
   // The resolver lists its choices best first; take the first one libcurl can use.
@@ -50,7 +48,6 @@ std::optional<std::string> desktop_proxy_for(const std::string& url, std::chrono
       if (proxy.substr(0, separator) == glib) chosen = std::string(curl) + std::string(proxy.substr(separator));
     }
   }
-  g_strfreev(proxies);
   return chosen;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/glib/glib_ptr.h"
 #include "platform/os/glib/async_wait.h"
 #include "platform/text/utf8.h"
 
@@ -53,22 +54,14 @@ class Attributes {
  public:
   Attributes(const std::string& service, const std::string& user)
       : table_(g_hash_table_new(g_str_hash, g_str_equal)) {
-    g_hash_table_insert(table_, const_cast<char*>("service"), const_cast<char*>(service.c_str()));
-    g_hash_table_insert(table_, const_cast<char*>("username"), const_cast<char*>(user.c_str()));
+    g_hash_table_insert(table_.get(), const_cast<char*>("service"), const_cast<char*>(service.c_str()));
+    g_hash_table_insert(table_.get(), const_cast<char*>("username"), const_cast<char*>(user.c_str()));
   }
-  ~Attributes() { g_hash_table_unref(table_); }
-  Attributes(const Attributes&) = delete;
-  Attributes& operator=(const Attributes&) = delete;
-  GHashTable* get() const { return table_; }
+  GHashTable* get() const { return table_.get(); }
 
  private:
-  GHashTable* table_;
+  glib::UniquePtr<GHashTable, g_hash_table_unref> table_;
 };
-
-struct UnrefObject {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using ResultPtr = std::unique_ptr<GAsyncResult, UnrefObject>;
 
 // One operation's own connection to the service, with an open session (secrets travel encrypted
 // on the bus when the service supports it), the entry's attributes and the operation's deadline.
@@ -78,36 +71,34 @@ class Connection {
   static std::expected<std::unique_ptr<Connection>, std::string> open(const std::string& service,
                                                                       const std::string& user) {
     std::unique_ptr<Connection> connection(new Connection(service, user));
-    ResultPtr result(connection->call([](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+    auto result = connection->call([](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
       secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, c, cb, d);
-    }));
+    });
     g_autoptr(GError) error = nullptr;
-    connection->service_ = secret_service_open_finish(result.get(), &error);
-    if (connection->service_ == nullptr) return std::unexpected(failure_text(error));
+    connection->service_ =
+        glib::GObjectPtr<SecretService>::adopt(secret_service_open_finish(result.get(), &error));
+    if (!connection->service_) return std::unexpected(failure_text(error));
     return connection;
-  }
-  ~Connection() {
-    if (service_ != nullptr) g_object_unref(service_);
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  SecretService* service() const { return service_; }
+  SecretService* service() const { return service_.get(); }
   GHashTable* attributes() const { return attributes_.get(); }
 
   // Starts one libsecret operation and waits for it until the deadline; the result is for its
   // _finish function.
   template <class Start>
-  ResultPtr call(Start start) const {
-    return ResultPtr(os::glib::wait_for_async(
-        context_, deadline_, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { start(c, cb, d); }));
+  glib::GObjectPtr<GAsyncResult> call(Start start) const {
+    return os::glib::wait_for_async(
+        context_, deadline_, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { start(c, cb, d); });
   }
 
  private:
   Connection(const std::string& name, const std::string& user)
       : attributes_(name, user), deadline_(std::chrono::steady_clock::now() + kOperationTimeout) {}
   os::glib::PrivateMainContext context_;
-  SecretService* service_ = nullptr;
+  glib::GObjectPtr<SecretService> service_;
   Attributes attributes_;
   Deadline deadline_;
 };

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/glib/glib_ptr.h"
+
 namespace orvik::os::glib {
 
 // A main context of this thread alone, the thread's default for the scope. GIO objects made in the
@@ -23,19 +25,20 @@ class PrivateMainContext {
   ~PrivateMainContext();
   PrivateMainContext(const PrivateMainContext&) = delete;
   PrivateMainContext& operator=(const PrivateMainContext&) = delete;
-  GMainContext* get() const { return context_; }
+  GMainContext* get() const { return context_.get(); }
 
  private:
-  GMainContext* context_;
+  orvik::glib::UniquePtr<GMainContext, g_main_context_unref> context_;
 };
 
 // Starts the operation on the context, giving it a cancellable and the completion callback with
 // its user data, and waits for the completion. At the deadline the cancellable is cancelled and
 // the wait goes on until the operation reports (GIO operations report a cancellation promptly),
-// so the callback never runs after this returns. Returns the operation's result (a new
-// reference) for its _finish function.
+// so the callback never runs after this returns. Returns the operation's result for its _finish
+// function.
 using AsyncStart = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
-GAsyncResult* wait_for_async(const PrivateMainContext& context, std::chrono::steady_clock::time_point deadline,
-                             const AsyncStart& start);
+orvik::glib::GObjectPtr<GAsyncResult> wait_for_async(const PrivateMainContext& context,
+                                                     std::chrono::steady_clock::time_point deadline,
+                                                     const AsyncStart& start);
 
 }  // namespace orvik::os::glib

@@ -32,18 +32,24 @@ bool wants_command_interface(const AppContext& context) {
 }
 
 void add_main_frame_script(WebKitUserContentManager* content, const std::string& source) {
-  WebKitUserScript* script = webkit_user_script_new(
+  g_autoptr(WebKitUserScript) script = webkit_user_script_new(
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
 }
 
-// Answers one script message on the main thread; the reply and its context are released here.
+using ReplyPtr = glib::UniquePtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
+// Answers one script message on the main thread, taking over the references on_message took to
+// the reply and its context. They are released here and nowhere else: both belong to the main
+// thread, so when the loop ends before the answer they are left as they are rather than dropped
+// on another thread.
 // An envelope goes back as text, which the page parses itself: a string crosses to the web
 // process far more cheaply than an object would.
 void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Reply& answer) {
-  JSCValue* value = nullptr;
+  const auto held_context = glib::GObjectPtr<JSCContext>::adopt(context);
+  const ReplyPtr held_reply(reply);
+  g_autoptr(JSCValue) value = nullptr;
   switch (answer.kind) {
     case Reply::Kind::null: value = jsc_value_new_null(context); break;
     case Reply::Kind::boolean: value = jsc_value_new_boolean(context, answer.boolean); break;
@@ -51,18 +57,15 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Repl
     case Reply::Kind::envelope: value = jsc_value_new_string(context, answer.envelope.c_str()); break;
   }
   webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
-  webkit_script_message_reply_unref(reply);
-  g_object_unref(context);
 }
 
 // The message's text and what travelled beside it (a call's bytes, or the long strings of its
 // arguments). A message the interface script did not write has no text; it is then refused as
 // foreign. The text is read where JavaScriptCore wrote it out, without a copy.
-using Utf8 = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>;
+using Utf8 = glib::UniquePtr<GBytes, g_bytes_unref>;
 
 // A string value in UTF-8, NUL characters included (bytes carry them), and a view of it.
-Utf8 value_utf8(JSCValue* value) { return {jsc_value_to_string_as_bytes(value), g_bytes_unref}; }
+Utf8 value_utf8(JSCValue* value) { return Utf8(jsc_value_to_string_as_bytes(value)); }
 
 std::string_view view_of(const Utf8& utf8) {
   if (!utf8) return {};
@@ -72,7 +75,7 @@ std::string_view view_of(const Utf8& utf8) {
 }
 
 struct RawMessage {
-  Utf8 utf8{nullptr, g_bytes_unref};
+  Utf8 utf8;
   MessageShape shape = MessageShape::text;
   Bytes bytes;                     // MessageShape::bytes
   std::vector<std::string> side;   // MessageShape::side_strings
@@ -149,7 +152,8 @@ GtkShellWebView::GtkShellWebView(ShellApp& app, std::string label)
 std::shared_ptr<GtkShellWebView> GtkShellWebView::create(ShellApp& app, std::string label,
                                                          const std::string& init_script) {
   auto self = std::shared_ptr<GtkShellWebView>(new GtkShellWebView(app, std::move(label)));
-  self->content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  self->content_ =
+      glib::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   // The shell's own interface first, so that the window's script can already use it.
   if (wants_command_interface(app.context())) {
     add_main_frame_script(self->content_.get(), ipc_script(app.ipc_key()));
@@ -260,10 +264,9 @@ VoidResult GtkShellWebView::clear_all_browsing_data() {
         [](GObject* source, GAsyncResult* result, gpointer data) {
           std::unique_ptr<std::weak_ptr<GtkShellWebView>> held(
               static_cast<std::weak_ptr<GtkShellWebView>*>(data));
-          GError* error = nullptr;
+          g_autoptr(GError) error = nullptr;  // a failure is not reported: the request was made
           webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
                                                    &error);
-          if (error) g_error_free(error);  // a failure is not reported: the request was made
           if (auto self = held->lock()) self->clearing_done();
         },
         holder);
@@ -342,6 +345,8 @@ VoidResult GtkShellWebView::toggle_devtools() {
 gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
                                      WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
+  // Both are kept until the answer, which may come later from another thread; send_reply
+  // releases them.
   JSCContext* context = jsc_value_get_context(value);
   g_object_ref(context);
   webkit_script_message_reply_ref(reply);

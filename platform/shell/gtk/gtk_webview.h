@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/glib/glib_ptr.h"
 #include "platform/shell/api/page_document.h"
 #include "platform/shell/api/window.h"
-#include "platform/shell/gtk/gobject_ptr.h"
 
 namespace orvik::shell::gtk {
 
@@ -78,7 +78,7 @@ class GtkShellWebView : public WebView, public std::enable_shared_from_this<GtkS
   ShellApp& app_;
   std::string label_;
   WebKitWebView* view_ = nullptr;  // owned by the window's widget tree
-  GObjectPtr<WebKitUserContentManager> content_;
+  glib::GObjectPtr<WebKitUserContentManager> content_;
   std::weak_ptr<GtkShellWindow> window_;
   bool alive_ = true;
   bool builtin_error_page_ = true;

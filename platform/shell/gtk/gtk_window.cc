@@ -37,12 +37,10 @@ bool prefers_dark_theme() {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return false;
   gboolean dark = FALSE;
-  gchar* theme = nullptr;
+  g_autofree gchar* theme = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme,
                nullptr);
-  bool out = dark || (theme && g_str_has_suffix(theme, "-dark"));
-  g_free(theme);
-  return out;
+  return dark || (theme && g_str_has_suffix(theme, "-dark"));
 }
 
 }  // namespace

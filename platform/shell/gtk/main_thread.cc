@@ -38,18 +38,16 @@ MainThread::MainThread()
         return G_SOURCE_CONTINUE;
       },
       nullptr, nullptr, nullptr};
-  source_ = g_source_new(&funcs, sizeof(Source));
-  reinterpret_cast<Source*>(source_)->owner = this;
-  g_source_set_priority(source_, G_PRIORITY_HIGH);
-  g_source_set_name(source_, "orvik main-thread queue");
-  g_source_attach(source_, context_);
+  source_.reset(g_source_new(&funcs, sizeof(Source)));
+  reinterpret_cast<Source*>(source_.get())->owner = this;
+  g_source_set_priority(source_.get(), G_PRIORITY_HIGH);
+  g_source_set_name(source_.get(), "orvik main-thread queue");
+  g_source_attach(source_.get(), context_.get());
 }
 
 MainThread::~MainThread() {
   end();
-  g_source_destroy(source_);
-  g_source_unref(source_);
-  g_main_context_unref(context_);
+  g_source_destroy(source_.get());
 }
 
 void MainThread::expect_work() { hot_until_ = std::chrono::steady_clock::now() + kHotWait; }
@@ -86,7 +84,7 @@ bool MainThread::post(std::function<void()> work) {
     work = nullptr;  // released outside the lock
     return false;
   }
-  if (wake) g_main_context_wakeup(context_);
+  if (wake) g_main_context_wakeup(context_.get());
   return true;
 }
 

@@ -11,8 +11,7 @@
 #include <set>
 #include <thread>
 
-typedef struct _GSource GSource;
-typedef struct _GMainContext GMainContext;
+#include "platform/glib/glib_ptr.h"
 
 namespace orvik::shell::gtk {
 
@@ -53,8 +52,8 @@ class MainThread {
 
   std::thread::id main_id_;
   std::chrono::steady_clock::time_point hot_until_{};  // main thread only
-  GMainContext* context_ = nullptr;
-  GSource* source_ = nullptr;
+  glib::UniquePtr<GMainContext, g_main_context_unref> context_;
+  glib::UniquePtr<GSource, g_source_unref> source_;  // released before the context
   mutable std::mutex mutex_;
   bool ended_ = false;
   std::deque<std::function<void()>> queue_;

@@ -17,10 +17,8 @@ namespace {
 std::string join(const char* base, const std::string& rest = {}) {
   if (!base) return {};
   if (rest.empty()) return base;
-  gchar* p = g_build_filename(base, rest.c_str(), nullptr);
-  std::string out(p);
-  g_free(p);
-  return out;
+  g_autofree gchar* p = g_build_filename(base, rest.c_str(), nullptr);
+  return std::string(p);
 }
 
 }  // namespace
@@ -42,11 +40,9 @@ path_ops::BaseDirs desktop_base_dirs(const std::string& identifier) {
   put(D::picture, join(g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)));
   put(D::public_share, join(g_get_user_special_dir(G_USER_DIRECTORY_PUBLIC_SHARE)));
   put(D::video, join(g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS)));
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    gchar* dir = g_path_get_dirname(exe);
+  if (g_autofree gchar* exe = g_file_read_link("/proc/self/exe", nullptr); exe) {
+    g_autofree gchar* dir = g_path_get_dirname(exe);
     put(D::resource, dir);
-    g_free(dir);
-    g_free(exe);
   }
   put(D::temp, join(g_get_tmp_dir()));
   put(D::app_config, join(g_get_user_config_dir(), app));
@@ -90,10 +86,10 @@ void on_size_prepared(GdkPixbufLoader*, gint width, gint height, gpointer data) 
 }  // namespace
 
 std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> bytes) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  SizeCheck check;
+  SizeCheck check;  // made before the loader, which reports to it, and dropped after it
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
   g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &check);
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   bool ok = true;
   std::size_t fed = 0;
   while (ok && fed < bytes.size() && !check.known) {
@@ -102,9 +98,7 @@ std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> byt
     fed += n;
   }
   if (check.too_large) {
-    g_clear_error(&error);
     gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
     return std::unexpected(std::string(kImageTooLargeText));
   }
   if (ok && fed < bytes.size()) {
@@ -114,13 +108,13 @@ std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> byt
   GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (!pixbuf) {
     std::string text = error ? error->message : "unrecognised image";
-    if (error) g_error_free(error);
     if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
     return std::unexpected(text);
   }
-  GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pixbuf) ? g_object_ref(pixbuf)
-                                                     : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+  // The loader's pixbuf is lent; the copy with alpha is new.
+  g_autoptr(GdkPixbuf) rgba = gdk_pixbuf_get_has_alpha(pixbuf)
+                                  ? g_object_ref(pixbuf)
+                                  : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
   Image image;
   image.width = gdk_pixbuf_get_width(rgba);
   image.height = gdk_pixbuf_get_height(rgba);
@@ -131,8 +125,6 @@ std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> byt
     const guchar* row = pixels + std::size_t(y) * stride;
     image.rgba.insert(image.rgba.end(), row, row + std::size_t(image.width) * 4);
   }
-  g_object_unref(rgba);
-  g_object_unref(loader);
   return image;
 }
 

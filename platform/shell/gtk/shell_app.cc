@@ -19,10 +19,8 @@ constexpr std::string_view kLabelTakenText = "a window with the label `";
 constexpr std::string_view kLabelTakenTail = "` already exists";
 
 std::string current_dir() {
-  gchar* cwd = g_get_current_dir();
-  std::string out(cwd);
-  g_free(cwd);
-  return out;
+  g_autofree gchar* cwd = g_get_current_dir();
+  return std::string(cwd);
 }
 
 void set_default_icon(const Icon& icon) {
@@ -30,14 +28,12 @@ void set_default_icon(const Icon& icon) {
       icon.rgba.size() != std::size_t(icon.width) * icon.height * 4) {
     return;
   }
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height),
-                                                static_cast<int>(icon.width * 4));
+  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                          static_cast<int>(icon.width),
+                                                          static_cast<int>(icon.height),
+                                                          static_cast<int>(icon.width * 4));
   gtk_window_set_default_icon(pixbuf);
-  g_object_unref(pixbuf);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace
@@ -48,8 +44,7 @@ ShellApp::ShellApp(AppContext context, CommandHandler handler)
 ShellApp::~ShellApp() { shut_down(); }
 
 void ShellApp::prepare() {
-  web_context_ = GObjectPtr<WebKitWebContext>::adopt(
-      create_web_context(context_.config, context_.assets.get()));
+  web_context_ = create_web_context(context_.config, context_.assets.get());
   set_default_icon(context_.default_window_icon);
 
   services_ = std::make_shared<CoreServices>();

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <string>
 
+#include "platform/glib/glib_ptr.h"
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/bridge.h"
 #include "platform/shell/api/core_commands.h"
 #include "platform/shell/api/event_hub.h"
 #include "platform/shell/api/resource_table.h"
-#include "platform/shell/gtk/gobject_ptr.h"
 #include "platform/shell/gtk/main_thread.h"
 
 namespace orvik::shell::gtk {
@@ -74,7 +74,7 @@ class ShellApp : public App {
   ResourceTable resources_;
   std::shared_ptr<CoreServices> services_;
   std::unique_ptr<CommandBridge> bridge_;
-  GObjectPtr<WebKitWebContext> web_context_;
+  glib::GObjectPtr<WebKitWebContext> web_context_;
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<GtkShellWindow>, std::less<>> windows_;

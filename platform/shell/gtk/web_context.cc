@@ -32,24 +32,21 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   const auto* assets = static_cast<const AssetStore*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
   const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
   bool ours = host && std::string_view(host) == kAssetHost;
-  if (parsed) g_uri_unref(parsed);
   std::optional<std::vector<std::uint8_t>> bytes;
   if (ours && assets && path) bytes = assets->get(path);
   if (!bytes) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no asset %s", path ? path : "");
+    g_autoptr(GError) error =
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no asset %s", path ? path : "");
     webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
     return;
   }
-  GBytes* body = g_bytes_new(bytes->data(), bytes->size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  g_autoptr(GBytes) body = g_bytes_new(bytes->data(), bytes->size());
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(body)),
                                    mime_type(path));
-  g_object_unref(stream);
-  g_bytes_unref(body);
 }
 
 }  // namespace
@@ -62,26 +59,25 @@ std::string data_folder_name(const std::string& identifier) {
   return identifier;
 }
 
-WebKitWebContext* create_web_context(const AppConfig& config, const AssetStore* assets) {
+glib::GObjectPtr<WebKitWebContext> create_web_context(const AppConfig& config,
+                                                      const AssetStore* assets) {
   std::string folder = data_folder_name(config.identifier);
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
+  g_autofree gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
+  g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
   g_mkdir_with_parents(data_dir, 0700);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+  // The context takes a reference of its own to the manager.
+  g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  gchar* cookies = g_build_filename(data_dir, "cookies.sqlite", nullptr);
-  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
+  auto context = glib::GObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(manager));
+  g_autofree gchar* cookies = g_build_filename(data_dir, "cookies.sqlite", nullptr);
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
                                                cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  g_free(cookies);
-  g_object_unref(manager);  // the context holds it
-  g_free(data_dir);
-  g_free(cache_dir);
 
   std::string scheme(kAssetScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset,
+  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset,
                                          const_cast<AssetStore*>(assets), nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   return context;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/glib/glib_ptr.h"
 #include "platform/shell/api/context.h"
 
 namespace orvik::shell::gtk {
@@ -14,6 +15,7 @@ namespace orvik::shell::gtk {
 std::string data_folder_name(const std::string& identifier);
 
 // Main thread. `assets` must outlive the context (it lives in the application context).
-WebKitWebContext* create_web_context(const AppConfig& config, const AssetStore* assets);
+glib::GObjectPtr<WebKitWebContext> create_web_context(const AppConfig& config,
+                                                      const AssetStore* assets);
 
 }  // namespace orvik::shell::gtk

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/glib/glib_ptr.h"
 #include "platform/os/process.h"
 
 namespace orvik::secrets {
@@ -108,41 +109,37 @@ TEST_F(PrivateBus, NoSecretServiceFailsWithATextWithoutWaiting) {
 class SilentService {
  public:
   explicit SilentService(const std::string& address) {
-    connection_ = g_dbus_connection_new_for_address_sync(
+    connection_ = glib::GObjectPtr<GDBusConnection>::adopt(g_dbus_connection_new_for_address_sync(
         address.c_str(),
         GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (connection_ == nullptr) return;
-    g_dbus_connection_add_filter(connection_, drop_calls, nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        nullptr, nullptr, nullptr));
+    if (!connection_) return;
+    g_dbus_connection_add_filter(connection_.get(), drop_calls, nullptr, nullptr);
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", "org.freedesktop.secrets", 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (reply != nullptr) {
       guint32 result = 0;
       g_variant_get(reply, "(u)", &result);
       owned_ = result == 1;  // PRIMARY_OWNER
-      g_variant_unref(reply);
     }
   }
   ~SilentService() {
-    if (connection_ != nullptr) {
-      g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-      g_object_unref(connection_);
-    }
+    if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
   }
   bool owned() const { return owned_; }
 
  private:
   static GDBusMessage* drop_calls(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
     if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
-      g_object_unref(message);
+      g_object_unref(message);  // the filter owns the message: dropping it is releasing it
       return nullptr;
     }
     return message;
   }
-  GDBusConnection* connection_ = nullptr;
+  glib::GObjectPtr<GDBusConnection> connection_;
   bool owned_ = false;
 };
 
