@@ -360,6 +360,40 @@ TEST_F(ShellSignin, SlowHandoffIsNotTakenOver) {
   EXPECT_FALSE(std::filesystem::exists(lock_file));
 }
 
+TEST_F(ShellSignin, ClosingTheWindowDuringAMintLosesNothing) {
+  // The page starts a mint and closes its window while the service takes its time with the
+  // session. The application ends in order: the window goes at once, the exchange in flight
+  // finishes, and the record it brings is stored before the process ends with 0.
+  serve_panel(std::string(kReportLoad) + R"JS(
+    if (location.search === '?close') {
+      const minted = call('orvik_signin_mint', {access: 'page-access-0123456789'});
+      await report({where: 'minting'});
+      await call('orvik_window_ctl', {op: 'close'});
+      await minted;
+    }
+  )JS");
+  ASSERT_TRUE(stub().script("/api/sso/ticket",
+                            StubReply::with_json(200, {{"ticket", "ticket-0123456789abc"}})));
+  StubReply session = StubReply::with_json(200, {{"user", {{"id", "user-7"}}},
+                                                 {"token", "session-access-0123456789"},
+                                                 {"refreshToken", "refresh-closing-0123456789"}});
+  session.delay = 3s;
+  ASSERT_TRUE(stub().script("/api/sso/client-session", session));
+  auto shell = start_shell("a", {start_with("close")});
+  ASSERT_TRUE(shell) << shell.error();
+  ASSERT_TRUE(report_where("where", "minting").is_object());
+  ASSERT_TRUE(stub().wait_for_request("/api/sso/client-session", 10s));
+
+  const auto status = shell->wait_for(20s);
+  ASSERT_TRUE(status.has_value()) << shell->stderr_text();
+  EXPECT_TRUE(status->success()) << shell->stderr_text();
+  EXPECT_EQ(count_lines(*shell, "mint: shared record written"), 1) << shell->stderr_text();
+  const Json record = stored_record();
+  ASSERT_TRUE(record.is_object()) << record.dump();
+  EXPECT_EQ(record["refresh_token"], "refresh-closing-0123456789");
+  EXPECT_FALSE(std::filesystem::exists(signin_dir() / "device.lock"));
+}
+
 TEST_F(ShellSignin, Codes) {
   // The page's mint and share failures, each with the stub scripted for it; no record is stored
   // at start, so the hand-off sends nothing.
