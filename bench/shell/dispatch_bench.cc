@@ -2,8 +2,8 @@
 // the permission check, routing to the handler and writing the reply envelope.
 #include <benchmark/benchmark.h>
 
-#include "platform/shell/api/bridge.h"
-#include "platform/shell/api/ipc_message.h"
+#include "platform/shell/bridge/bridge.h"
+#include "platform/shell/bridge/ipc_message.h"
 #include "tests/unit/shell/fake_app.h"
 #include "tests/unit/shell/test_permissions.h"
 

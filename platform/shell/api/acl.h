@@ -89,8 +89,4 @@ struct Grant {
   std::uint32_t applied = 0;
 };
 
-// Allowed: the grant. Refused: nothing; the page then gets refusal_text(key). Allocates nothing.
-std::optional<Grant> check_call(const ResolvedSet& set, const CallSite& call);
-std::string refusal_text(std::string_view key);  // "Command " + key + " not allowed by ACL"
-
 }  // namespace orvik::shell::acl

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/api/command_sets.h"
 #include "platform/shell/api/event_hub.h"
 #include "platform/shell/api/path_ops.h"
 #include "platform/shell/api/resource_table.h"

@@ -1,9 +1,19 @@
 // The committed document of a web view and the test that a message came from it.
 #include "platform/shell/api/page_document.h"
 
-#include "platform/shell/api/bridge.h"
 
 namespace orvik::shell {
+
+std::string asset_url(std::string_view page) {
+  while (!page.empty() && page.front() == '/') page.remove_prefix(1);
+  std::string out(kAssetScheme);
+  out.append("://").append(kAssetHost).append("/").append(page);
+  return out;
+}
+
+bool is_local_page(const url::Url& page) {
+  return page.scheme() == kAssetScheme && page.host() == kAssetHost;
+}
 
 std::shared_ptr<const PageDocument> PageDocument::make(std::string address) {
   auto doc = std::make_shared<PageDocument>();

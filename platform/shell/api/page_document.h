@@ -12,6 +12,13 @@
 
 namespace orvik::shell {
 
+// The shell's own asset scheme: pages of the local front end are served at
+// "orvik-asset://localhost/<key>" and count as the local origin of the permission check.
+inline constexpr std::string_view kAssetScheme = "orvik-asset";
+inline constexpr std::string_view kAssetHost = "localhost";
+std::string asset_url(std::string_view page);  // "index.html" -> "orvik-asset://localhost/index.html"
+bool is_local_page(const url::Url& page);
+
 struct PageDocument {
   std::string address;          // as the web view reported it at commit
   std::optional<url::Url> url;  // the address parsed, once; nothing when it does not parse

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/api/bridge.h"
-#include "platform/shell/api/ipc_message.h"
+#include "platform/shell/bridge/bridge.h"
+#include "platform/shell/bridge/ipc_message.h"
 #include "platform/shell/gtk/gtk_window.h"
 #include "platform/shell/gtk/navigation_status.h"
 #include "platform/shell/gtk/shell_app.h"

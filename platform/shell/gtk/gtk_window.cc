@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/api/page_document.h"
 #include "platform/shell/gtk/shell_app.h"
 
 namespace orvik::shell::gtk {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "platform/shell/api/ipc_message.h"
+#include "platform/shell/bridge/ipc_message.h"
 #include "platform/shell/gtk/gtk_window.h"
 #include "platform/shell/gtk/platform_services.h"
 #include "platform/shell/gtk/web_context.h"

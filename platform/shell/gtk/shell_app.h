@@ -13,7 +13,7 @@
 
 #include "platform/glib/glib_ptr.h"
 #include "platform/shell/api/app.h"
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/bridge/bridge.h"
 #include "platform/shell/api/core_commands.h"
 #include "platform/shell/api/event_hub.h"
 #include "platform/shell/api/resource_table.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/api/page_document.h"
 
 namespace orvik::shell::gtk {
 

@@ -7,7 +7,7 @@
 #include "context/asset_store.h"
 #include "context/generate_context.h"
 #include "orvik/build_settings.h"
-#include "platform/shell/api/acl.h"
+#include "platform/shell/bridge/permission_check.h"
 
 namespace orvik::context {
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/bridge/bridge.h"
 #include "platform/shell/api/core_commands.h"
 #include "tests/unit/shell/fake_app.h"
 #include "tests/unit/shell/test_permissions.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/bridge/bridge.h"
 #include "platform/shell/api/core_commands.h"
 #include "tests/unit/shell/fake_app.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/shell/api/ipc_message.h"
+#include "platform/shell/bridge/ipc_message.h"
 
 namespace orvik::shell {
 namespace {

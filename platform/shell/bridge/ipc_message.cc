@@ -8,7 +8,7 @@
 //
 // Messages are read with simdjson: a 1 MiB update chunk is a 1.4 MB text, which a DOM parser
 // made for speed reads in a fraction of the time the general JSON reader takes.
-#include "platform/shell/api/ipc_message.h"
+#include "platform/shell/bridge/ipc_message.h"
 
 #include "platform/text/utf8.h"
 

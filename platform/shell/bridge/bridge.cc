@@ -1,7 +1,9 @@
 // Routing of one page call: permission check first, with the key exactly as sent, so that a
 // refused call never reaches a handler; then core sets for "plugin:" keys and the application's
 // handler for everything else.
-#include "platform/shell/api/bridge.h"
+#include "platform/shell/bridge/bridge.h"
+
+#include "platform/shell/bridge/permission_check.h"
 
 #include <utility>
 
@@ -13,53 +15,10 @@ constexpr std::string_view kNotFoundLead = "Command ";
 constexpr std::string_view kNotFoundTail = " not found";
 }  // namespace
 
-std::string asset_url(std::string_view page) {
-  while (!page.empty() && page.front() == '/') page.remove_prefix(1);
-  std::string out(kAssetScheme);
-  out.append("://").append(kAssetHost).append("/").append(page);
-  return out;
-}
-
-bool is_local_page(const url::Url& page) {
-  return page.scheme() == kAssetScheme && page.host() == kAssetHost;
-}
-
 std::string not_found_text(std::string_view key) {
   std::string text(kNotFoundLead);
   text.append(key).append(kNotFoundTail);
   return text;
-}
-
-void CommandSets::add_set(std::string name) {
-  if (sets_.try_emplace(name).second) order_.push_back(std::move(name));
-}
-
-void CommandSets::add(std::string_view set, std::string command, CoreCommand fn) {
-  auto it = sets_.find(set);
-  if (it == sets_.end()) {
-    add_set(std::string(set));
-    it = sets_.find(set);
-  }
-  it->second.insert_or_assign(std::move(command), std::move(fn));
-}
-
-const CoreCommand* CommandSets::find(std::string_view set, std::string_view command) const {
-  auto s = sets_.find(set);
-  if (s == sets_.end()) return nullptr;
-  auto c = s->second.find(command);
-  return c == s->second.end() ? nullptr : &c->second;
-}
-
-std::size_t CommandSets::size(std::string_view set) const {
-  auto s = sets_.find(set);
-  return s == sets_.end() ? 0 : s->second.size();
-}
-
-std::vector<std::string> CommandSets::commands(std::string_view set) const {
-  std::vector<std::string> out;
-  if (auto s = sets_.find(set); s != sets_.end())
-    for (const auto& [name, fn] : s->second) out.push_back(name);
-  return out;
 }
 
 CommandBridge::CommandBridge(App& app, CommandHandler handler, CommandSets sets)

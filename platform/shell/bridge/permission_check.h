@@ -1,0 +1,17 @@
+// The permission check of one call: the resolved permission set's entries for the command key
+// as sent, matched against the calling window, web view and document.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/shell/api/acl.h"
+
+namespace orvik::shell::acl {
+
+// Allowed: the grant. Refused: nothing; the page then gets refusal_text(key). Allocates nothing.
+std::optional<Grant> check_call(const ResolvedSet& set, const CallSite& call);
+std::string refusal_text(std::string_view key);  // "Command " + key + " not allowed by ACL"
+
+}  // namespace orvik::shell::acl
