@@ -41,9 +41,9 @@ BENCHMARK(BM_BareCreateNewAndDelete);
 void BM_UncontendedLockRoundTrip(benchmark::State& state) {
   const auto dir = make_temp_dir();
   for (auto _ : state) {
-    auto lock = orvik::signin::acquire_device_lock(dir, std::chrono::seconds(3));
+    auto lock = orvik::shared_signin::acquire_device_lock(dir, std::chrono::seconds(3));
     if (!lock) std::abort();
-    orvik::signin::release_device_lock(*lock);
+    orvik::shared_signin::release_device_lock(*lock);
   }
   std::filesystem::remove_all(dir);
 }
@@ -59,7 +59,7 @@ void BM_ContendedFourProcesses(benchmark::State& state) {
       const pid_t pid = ::fork();
       if (pid == 0) {
         for (int i = 0; i < rounds; ++i) {
-          auto lock = orvik::signin::acquire_device_lock(dir, std::chrono::seconds(60));
+          auto lock = orvik::shared_signin::acquire_device_lock(dir, std::chrono::seconds(60));
           if (!lock) ::_exit(2);
         }
         ::_exit(0);

@@ -17,7 +17,7 @@ namespace orvik::desktop {
 // The two store operations a sign-out needs. The sign-out normally works on the context's entry
 // in the credential store; tests put in a store that fails one of them.
 struct SignoutStore {
-  std::function<std::expected<std::optional<signin::SharedRecord>, std::string>()> read;
+  std::function<std::expected<std::optional<shared_signin::SharedRecord>, std::string>()> read;
   std::function<std::expected<void, std::string>()> remove;
 };
 

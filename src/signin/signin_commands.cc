@@ -27,12 +27,12 @@ shell::CommandResult rejected(std::string_view text) { return std::unexpected(st
 // Trades the ticket for a session and stores the session's user id and refresh token as the
 // shared record; its access token is not kept. Runs under the device lock.
 WorkResult store_session(const SigninContext& context, std::string_view ticket) {
-  const auto session = signin::exchange_ticket(context.http_client, ticket);
+  const auto session = shared_signin::exchange_ticket(context.http_client, ticket);
   if (!session) return std::unexpected(failure_from(session.error()));
-  const auto record = signin::new_shared_record(session->user_id, session->refresh_token.view());
+  const auto record = shared_signin::new_shared_record(session->user_id, session->refresh_token.view());
   if (!record) return std::unexpected(SigninFailure::no_vault());
-  if (!signin::vault_store(context.vault_service, context.vault_user,
-                           signin::shared_record_to_json(*record).view()))
+  if (!shared_signin::vault_store(context.vault_service, context.vault_user,
+                           shared_signin::shared_record_to_json(*record).view()))
     return std::unexpected(SigninFailure::no_vault());
   return true;
 }
@@ -49,18 +49,18 @@ WorkResult publish_task(Publish kind, std::filesystem::path signin_dir, secrets:
       if (text::trim_white_space(given.view()).empty())
         return std::unexpected(SigninFailure::with_text(
             kind == Publish::mint ? signin_code::kBadToken : signin_code::kBadTicket));
-      auto lock = signin::acquire_device_lock(context.signin_dir, context.lock_timeout);
+      auto lock = shared_signin::acquire_device_lock(context.signin_dir, context.lock_timeout);
       if (!lock) return std::unexpected(failure_from(lock.error()));
       WorkResult stored;
       if (kind == Publish::mint) {
         // The token goes out exactly as the page gave it; trimming only decides emptiness.
-        const auto ticket = signin::mint_ticket(context.http_client, given.view());
+        const auto ticket = shared_signin::mint_ticket(context.http_client, given.view());
         stored = ticket ? store_session(context, ticket->view())
                         : WorkResult(std::unexpected(failure_from(ticket.error())));
       } else {
         stored = store_session(context, given.view());
       }
-      signin::release_device_lock(*lock);
+      shared_signin::release_device_lock(*lock);
       return stored;
     }();
   }
@@ -93,7 +93,7 @@ void publish_command(Publish kind, bool own_page, secrets::SecretText given, Com
                      runtime::Runtime& runtime) {
   if (!own_page) return reply(rejected(signin_code::kNotOwnPage));
   if (!shared_signin_enabled()) return reply(shell::Json(false));
-  answer_from_worker([kind, dir = signin::signin_dir(),
+  answer_from_worker([kind, dir = shared_signin::signin_dir(),
                       given = std::move(given)] { return publish_task(kind, dir, given); },
                      std::move(reply), runtime);
 }
@@ -128,7 +128,7 @@ void run_forget(std::function<void(std::expected<bool, std::string>)> done,
                 runtime::Runtime& runtime) {
   if (!shared_signin_enabled()) return done(false);
   runtime.spawn_blocking<WorkResult>(
-      [dir = signin::signin_dir()] { return forget_task(dir); },
+      [dir = shared_signin::signin_dir()] { return forget_task(dir); },
       [done = std::move(done)](std::expected<WorkResult, runtime::Dropped> result) {
         if (!result) return done(std::unexpected(std::string(signin_code::kWorker)));
         if (!*result) return done(std::unexpected(code_word(result->error())));
@@ -141,7 +141,7 @@ shell::CommandResult orvik_signin_state(bool own_page) {
   bool signed_in = false;
   if (shared_signin_enabled()) {
     const SigninContext context = make_signin_context();
-    const auto record = signin::read_shared_record(context.vault_service, context.vault_user);
+    const auto record = shared_signin::read_shared_record(context.vault_service, context.vault_user);
     signed_in = record && record->has_value();
   }
   return shell::Json{{"signed_in", signed_in}};
@@ -176,7 +176,7 @@ void orvik_signin_forget_here(std::shared_ptr<shell::Window> window, bool own_pa
         if (!result) return reply(std::unexpected(std::move(result.error())));
         // The stamp this sign-out just wrote counts as seen, so the watcher does not wipe this
         // window a second time for it.
-        baseline.exchange(signin::read_signed_out_at(signin::signin_dir()));
+        baseline.exchange(shared_signin::read_signed_out_at(shared_signin::signin_dir()));
         signin_log(kForgetHereWipeLine);
         if (const auto view = window->webview()) {
           (void)view->clear_all_browsing_data();

@@ -6,12 +6,12 @@
 
 namespace orvik::desktop {
 
-SigninContext make_signin_context() { return make_signin_context(signin::signin_dir()); }
+SigninContext make_signin_context() { return make_signin_context(shared_signin::signin_dir()); }
 
 SigninContext make_signin_context(std::filesystem::path signin_dir) {
-  auto identity = signin::vault_identity();
+  auto identity = shared_signin::vault_identity();
   return SigninContext{std::move(identity.service), std::move(identity.user),
-                       std::move(signin_dir), kSigninLockTimeout, signin::signin_http_client()};
+                       std::move(signin_dir), kSigninLockTimeout, shared_signin::signin_http_client()};
 }
 
 }  // namespace orvik::desktop

@@ -19,7 +19,7 @@ struct SigninContext {
   std::string vault_user;
   std::filesystem::path signin_dir;
   std::chrono::nanoseconds lock_timeout = kSigninLockTimeout;
-  signin::SigninHttpClient http_client;
+  shared_signin::SigninHttpClient http_client;
 };
 
 // A context on the sign-in directory of signin_dir().

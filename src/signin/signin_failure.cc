@@ -15,13 +15,13 @@ std::string code_word(const SigninFailure& failure) {
   return failure.text;
 }
 
-SigninFailure failure_from(const signin::LockError&) { return SigninFailure::busy(); }
+SigninFailure failure_from(const shared_signin::LockError&) { return SigninFailure::busy(); }
 
-SigninFailure failure_from(signin::ExchangeError error) {
+SigninFailure failure_from(shared_signin::ExchangeError error) {
   switch (error) {
-    case signin::ExchangeError::Refused: return SigninFailure::refused();
-    case signin::ExchangeError::Unavailable: return SigninFailure::with_text(signin_code::kUnavailable);
-    case signin::ExchangeError::BadReply: return SigninFailure::with_text(signin_code::kBadReply);
+    case shared_signin::ExchangeError::Refused: return SigninFailure::refused();
+    case shared_signin::ExchangeError::Unavailable: return SigninFailure::with_text(signin_code::kUnavailable);
+    case shared_signin::ExchangeError::BadReply: return SigninFailure::with_text(signin_code::kBadReply);
   }
   return SigninFailure::with_text(signin_code::kUnavailable);
 }

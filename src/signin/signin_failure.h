@@ -31,8 +31,8 @@ std::string code_word(const SigninFailure& failure);
 
 // Busy for both kinds of lock failure: a lock that cannot be created at all means the same to
 // the user as one held by another shell.
-SigninFailure failure_from(const signin::LockError& error);
+SigninFailure failure_from(const shared_signin::LockError& error);
 // Refused, Text "unavailable" or Text "bad-reply".
-SigninFailure failure_from(signin::ExchangeError error);
+SigninFailure failure_from(shared_signin::ExchangeError error);
 
 }  // namespace orvik::desktop

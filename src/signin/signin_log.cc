@@ -10,7 +10,7 @@ namespace orvik::desktop {
 
 std::string signin_log_line(std::string_view message) {
   std::string line(kSigninLogPrefix);
-  line += signin::log_safe(message);
+  line += shared_signin::log_safe(message);
   line += '\n';
   return line;
 }
@@ -20,7 +20,7 @@ void signin_log(std::string_view message) {
   // One write(2) of the whole line: on a pipe a write of up to PIPE_BUF bytes is never split or
   // mixed with another writer's, and on a file opened for appending the same holds in practice.
   // Only when the system writes less than asked is the rest sent after it.
-  signin::write_all(STDERR_FILENO, line);
+  shared_signin::write_all(STDERR_FILENO, line);
 }
 
 }  // namespace orvik::desktop

@@ -19,14 +19,14 @@ constexpr std::string_view kLead = "shared sign-in: ";
 int emit(const FlagModeOutcome& outcome) {
   // A reader that has gone away must not turn the exit status into a signal.
   ::signal(SIGPIPE, SIG_IGN);
-  (void)signin::write_all(outcome.to_stderr ? STDERR_FILENO : STDOUT_FILENO, outcome.line);
+  (void)shared_signin::write_all(outcome.to_stderr ? STDERR_FILENO : STDOUT_FILENO, outcome.line);
   return outcome.exit_status;
 }
 
 }  // namespace
 
 FlagModeOutcome signin_state_outcome(
-    const std::expected<std::optional<signin::SharedRecord>, std::string>& read) {
+    const std::expected<std::optional<shared_signin::SharedRecord>, std::string>& read) {
   const bool signed_in = read && read->has_value();
   return {std::string(kLead) + (signed_in ? "signed in" : "signed out") + "\n", false,
           kFlagModeDone};
@@ -45,7 +45,7 @@ int run_signin_state_mode() {
   {
     const SigninContext context = make_signin_context();
     outcome =
-        signin_state_outcome(signin::read_shared_record(context.vault_service, context.vault_user));
+        signin_state_outcome(shared_signin::read_shared_record(context.vault_service, context.vault_user));
   }
   return emit(outcome);
 }

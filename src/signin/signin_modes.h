@@ -26,7 +26,7 @@ struct FlagModeOutcome {
 // "shared sign-in: signed in" for a valid record, "shared sign-in: signed out" for none and for
 // a store that cannot be read.
 FlagModeOutcome signin_state_outcome(
-    const std::expected<std::optional<signin::SharedRecord>, std::string>& read);
+    const std::expected<std::optional<shared_signin::SharedRecord>, std::string>& read);
 // "shared sign-in: signed out (record removed)" / "(no record)", or on standard error
 // "shared sign-in: sign-out failed (<code>)" with exit status 2.
 FlagModeOutcome signout_outcome(const std::expected<bool, SigninFailure>& result);

@@ -16,7 +16,7 @@ namespace orvik::desktop {
 
 bool on_signed_out_elsewhere(shell::Window& window, std::string_view start_address,
                              SignoutBaseline& baseline) {
-  const std::int64_t stamp = signin::read_signed_out_at(signin::signin_dir());
+  const std::int64_t stamp = shared_signin::read_signed_out_at(shared_signin::signin_dir());
   const std::int64_t base = baseline.load();
   const std::shared_ptr<shell::WebView> view = window.webview();
   if (stamp > base) {

@@ -25,28 +25,28 @@ std::expected<std::string, StartReason> renew_and_mint(std::string_view start_ad
 
   auto tokens = services.refresh((*record)->refresh_token.view());
   if (!tokens) {
-    if (tokens.error() != signin::ExchangeError::Refused)
+    if (tokens.error() != shared_signin::ExchangeError::Refused)
       return std::unexpected(StartReason::Offline);
     (void)services.remove();
     return std::unexpected(StartReason::Refused);
   }
 
   // The reply carries no user id: the stored one goes on.
-  const auto renewed = signin::new_shared_record((*record)->user_id, tokens->refresh_token.view());
+  const auto renewed = shared_signin::new_shared_record((*record)->user_id, tokens->refresh_token.view());
   if (!renewed) return std::unexpected(StartReason::NoVault);
-  if (!services.store(signin::shared_record_to_json(*renewed).view()))
+  if (!services.store(shared_signin::shared_record_to_json(*renewed).view()))
     return std::unexpected(StartReason::NoVault);
   // From here the renewed record is the shared one; the old refresh token is spent.
   record->reset();
 
   const auto ticket = services.mint_ticket(tokens->token.view());
   if (!ticket) {
-    if (ticket.error() != signin::ExchangeError::Refused)
+    if (ticket.error() != shared_signin::ExchangeError::Refused)
       return std::unexpected(StartReason::Offline);
     (void)services.remove();
     return std::unexpected(StartReason::Refused);
   }
-  return signin::handoff_url(ticket->view(), signin::next_path(start_address));
+  return shared_signin::handoff_url(ticket->view(), shared_signin::next_path(start_address));
 }
 
 }  // namespace
@@ -65,13 +65,13 @@ std::string_view code_word(StartReason reason) {
 HandoffServices context_services(const SigninContext& context) {
   const SigninContext* c = &context;
   return HandoffServices{
-      [c] { return signin::read_shared_record(c->vault_service, c->vault_user); },
+      [c] { return shared_signin::read_shared_record(c->vault_service, c->vault_user); },
       [c](std::string_view text) {
-        return signin::vault_store(c->vault_service, c->vault_user, text);
+        return shared_signin::vault_store(c->vault_service, c->vault_user, text);
       },
-      [c] { return signin::vault_delete(c->vault_service, c->vault_user); },
-      [c](std::string_view token) { return signin::refresh_session(c->http_client, token); },
-      [c](std::string_view token) { return signin::mint_ticket(c->http_client, token); }};
+      [c] { return shared_signin::vault_delete(c->vault_service, c->vault_user); },
+      [c](std::string_view token) { return shared_signin::refresh_session(c->http_client, token); },
+      [c](std::string_view token) { return shared_signin::mint_ticket(c->http_client, token); }};
 }
 
 std::optional<std::string> startup_handoff(std::string_view start_address,
@@ -90,12 +90,12 @@ std::optional<std::string> startup_handoff(const SigninContext& context,
                                            SignoutBaseline& baseline) {
   // Before the lock and all that follows: a sign-out made before this start is never news to
   // this shell's watcher.
-  baseline.exchange(signin::read_signed_out_at(context.signin_dir));
+  baseline.exchange(shared_signin::read_signed_out_at(context.signin_dir));
 
   std::expected<std::string, StartReason> outcome = std::unexpected(StartReason::Busy);
-  if (auto lock = signin::acquire_device_lock(context.signin_dir, context.lock_timeout)) {
+  if (auto lock = shared_signin::acquire_device_lock(context.signin_dir, context.lock_timeout)) {
     outcome = renew_and_mint(start_address, services);
-    signin::release_device_lock(*lock);
+    shared_signin::release_device_lock(*lock);
   }
 
   if (outcome) {

@@ -32,13 +32,13 @@ inline constexpr std::string_view kStartOwnSigninLead = "start: own sign-in (";
 // The store and the service as the hand-off uses them. The hand-off normally works on the
 // context's credential-store entry and client; tests put in stand-ins that fail one step.
 struct HandoffServices {
-  std::function<std::expected<std::optional<signin::SharedRecord>, std::string>()> read;
+  std::function<std::expected<std::optional<shared_signin::SharedRecord>, std::string>()> read;
   std::function<std::expected<void, std::string>(std::string_view record_text)> store;
   std::function<std::expected<void, std::string>()> remove;
-  std::function<std::expected<signin::RefreshedTokens, signin::ExchangeError>(
+  std::function<std::expected<shared_signin::RefreshedTokens, shared_signin::ExchangeError>(
       std::string_view refresh_token)>
       refresh;
-  std::function<std::expected<secrets::SecretText, signin::ExchangeError>(
+  std::function<std::expected<secrets::SecretText, shared_signin::ExchangeError>(
       std::string_view access_token)>
       mint_ticket;
 };

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 std::int64_t epoch_ms(std::int64_t seconds, std::int64_t nanoseconds) {
   if (seconds < 0 || nanoseconds < 0) return 0;
@@ -19,4 +19,4 @@ std::int64_t now_ms() {
   return epoch_ms(static_cast<std::int64_t>(now.tv_sec), static_cast<std::int64_t>(now.tv_nsec));
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // Milliseconds of a point in time given as whole seconds and nanoseconds since the epoch
 // (nanoseconds in [0, 1e9)). Partial milliseconds are cut, never carried up; any point before
@@ -14,4 +14,4 @@ std::int64_t epoch_ms(std::int64_t seconds, std::int64_t nanoseconds);
 // The system's wall clock in milliseconds since the epoch (0 before 1970).
 std::int64_t now_ms();
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -20,7 +20,7 @@
 
 #include "desktop-shell/shared-signin/src/own_dir.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -220,4 +220,4 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
 
 void release_device_lock(DeviceLock& lock) { lock.holding_.reset(); }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::string_view kDeviceLockName = "device.lock";
 
@@ -84,4 +84,4 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
 // this holding created. A failure to delete is ignored.
 void release_device_lock(DeviceLock& lock);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

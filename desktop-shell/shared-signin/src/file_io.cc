@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -65,4 +65,4 @@ bool replace_file_contents(int dir_fd, const char* name, std::string_view data) 
   return written && closed;
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // Writes all of `data`; false when the system refused part of it.
 bool write_all(int fd, std::string_view data);
@@ -22,4 +22,4 @@ std::optional<std::string> read_whole_file(int dir_fd, const char* name);
 // file was not written whole.
 bool replace_file_contents(int dir_fd, const char* name, std::string_view data);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -5,7 +5,7 @@
 
 #include "desktop-shell/shared-signin/src/text.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -215,4 +215,4 @@ std::optional<std::int64_t> json_int64(const JsonNumber& number) {
   return signed_from_magnitude(number.negative, *number.magnitude);
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

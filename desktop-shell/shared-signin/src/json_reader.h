@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // A JSON number as written. `integer` when it has neither fraction nor exponent; then
 // `magnitude` holds its absolute value, or nothing when that does not fit in 64 bits.
@@ -51,4 +51,4 @@ class JsonReader {
 // The number as a signed 64-bit integer, when it is an integer within that range.
 std::optional<std::int64_t> json_int64(const JsonNumber& number);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

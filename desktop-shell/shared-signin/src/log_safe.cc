@@ -3,7 +3,7 @@
 
 #include "desktop-shell/shared-signin/src/shared_record.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 std::string log_safe(std::string_view message) {
   std::string out;
@@ -26,4 +26,4 @@ std::string log_safe(std::string_view message) {
   return out;
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

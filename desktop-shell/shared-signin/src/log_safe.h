@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::string_view kRedacted = "[redacted]";
 // Shortest run of token characters that is taken for a credential: refresh tokens and tickets
@@ -18,4 +18,4 @@ inline constexpr std::size_t kCredentialRunLength = 16;
 // digits, + - . / = _ ~) replaced by kRedacted. A record's JSON text thus shows only its keys.
 std::string log_safe(std::string_view message);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 std::string describe(int error, std::string_view what, const std::filesystem::path& path) {
@@ -59,4 +59,4 @@ std::expected<OwnDir, std::string> open_own_dir(const std::filesystem::path& dir
   return own;
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -11,7 +11,7 @@
 
 #include "platform/os/files.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // An open directory, closed with the value. Move-only.
 class OwnDir {
@@ -33,4 +33,4 @@ std::expected<void, std::string> create_own_dir(const std::filesystem::path& dir
 // folders, and peer shells there must keep working). Otherwise a description of what is wrong.
 std::expected<OwnDir, std::string> open_own_dir(const std::filesystem::path& dir);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

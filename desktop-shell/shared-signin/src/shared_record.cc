@@ -9,7 +9,7 @@
 #include "desktop-shell/shared-signin/src/json_reader.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 constexpr std::size_t kMaxUserId = 64;
@@ -163,4 +163,4 @@ std::optional<SharedRecord> parse_shared_record(std::string_view text) {
                       std::move(*fields.refresh_token), fields.updated_at.value_or(0)};
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

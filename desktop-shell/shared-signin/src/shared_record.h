@@ -11,7 +11,7 @@
 
 #include "platform/secrets/secret_text.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 struct SharedRecord {
   std::uint8_t v = 1;                 // format version
@@ -45,4 +45,4 @@ secrets::SecretText shared_record_to_json(const SharedRecord& record);
 // when the text breaks a rule or the record's rules.
 std::optional<SharedRecord> parse_shared_record(std::string_view text);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -6,7 +6,7 @@
 #include "platform/os/environment.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 std::uint32_t home_hash(std::string_view bytes) {
   std::uint32_t h = 0x84222325u;
@@ -41,4 +41,4 @@ std::filesystem::path signin_dir() {
   return base / signin_dir_name(home);
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

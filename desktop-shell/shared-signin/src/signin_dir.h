@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // The low 32 bits of the 64-bit FNV-1a hash of the bytes (offset basis 0x84222325 and prime
 // 0x1B3 taken modulo 2^32). Not the 32-bit FNV-1a variant, whose constants differ.
@@ -22,4 +22,4 @@ std::string signin_dir_name(std::string_view home);
 // text when HOME is unset or not valid UTF-8). Only computes the path; creates nothing.
 std::filesystem::path signin_dir();
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

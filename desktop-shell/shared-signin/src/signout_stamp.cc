@@ -9,7 +9,7 @@
 #include "desktop-shell/shared-signin/src/text.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 // kSignedOutAtName views a string literal, which ends in a terminating zero.
@@ -53,4 +53,4 @@ bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t stamp) {
   return replace_file_contents(own->fd(), kStampName, std::to_string(stamp) + "\n");
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

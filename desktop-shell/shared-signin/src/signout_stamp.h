@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::string_view kSignedOutAtName = "signed-out-at";
 
@@ -31,4 +31,4 @@ std::int64_t next_signed_out_at(std::int64_t now, std::int64_t stored);
 // file, a FIFO), are left alone.
 bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t stamp);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

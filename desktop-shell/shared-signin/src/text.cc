@@ -3,7 +3,7 @@
 
 #include <limits>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 std::optional<std::int64_t> signed_from_magnitude(bool negative, std::uint64_t magnitude) {
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
@@ -16,4 +16,4 @@ std::optional<std::int64_t> signed_from_magnitude(bool negative, std::uint64_t m
   return -static_cast<std::int64_t>(magnitude);
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // The signed 64-bit value of a sign and a magnitude, when it lies within that range.
 std::optional<std::int64_t> signed_from_magnitude(bool negative, std::uint64_t magnitude);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -1,7 +1,7 @@
 // The four store operations of the shared record.
 #include "desktop-shell/shared-signin/src/vault.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 VaultIdentity vault_identity() { return {std::string(kVaultService), std::string(kVaultUser)}; }
 
@@ -33,4 +33,4 @@ std::expected<std::optional<SharedRecord>, std::string> read_shared_record(std::
   return parse_shared_record((*secret)->view());
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

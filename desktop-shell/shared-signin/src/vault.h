@@ -11,7 +11,7 @@
 #include "desktop-shell/shared-signin/src/shared_record.h"
 #include "platform/secrets/entry.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::string_view kVaultService = "ir.orvik.desktop.signin";
 inline constexpr std::string_view kVaultUser = "shared";
@@ -42,4 +42,4 @@ std::expected<void, std::string> vault_delete(std::string_view service, std::str
 std::expected<std::optional<SharedRecord>, std::string> read_shared_record(std::string_view service,
                                                                            std::string_view user);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

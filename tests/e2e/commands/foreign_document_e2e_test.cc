@@ -192,10 +192,10 @@ class ForeignDocumentE2E : public E2ETest {
   // takes a second to answer.
   void signed_in_with_a_slow_sign_out() {
     ASSERT_TRUE(stub().wait_for_request("/app/go/forget", 30s));
-    const auto record = signin::new_shared_record("user-1", "refresh-token-of-user-1");
+    const auto record = shared_signin::new_shared_record("user-1", "refresh-token-of-user-1");
     ASSERT_TRUE(record);
     ASSERT_TRUE(secret_store(sandbox(), {{"service", "ir.orvik.desktop.signin"}, {"username", "shared"}},
-                             signin::shared_record_to_json(*record).view()));
+                             shared_signin::shared_record_to_json(*record).view()));
     ASSERT_TRUE(stub().script("/api/auth/logout", StubReply{.delay = 1000ms}));
     ASSERT_TRUE(go(stub(), "forget"));
   }

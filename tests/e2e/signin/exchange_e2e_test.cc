@@ -14,13 +14,13 @@ namespace orvik::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using signin::ExchangeError;
+using shared_signin::ExchangeError;
 
 class SigninExchange : public SigninE2ETest {
  protected:
   void SetUp() override {
     SigninE2ETest::SetUp();
-    client_ = signin::signin_http_client();
+    client_ = shared_signin::signin_http_client();
   }
 
   StubRequest only_request(std::string_view path) {
@@ -30,7 +30,7 @@ class SigninExchange : public SigninE2ETest {
     return requests && !requests->empty() ? requests->front() : StubRequest{};
   }
 
-  signin::SigninHttpClient client_;
+  shared_signin::SigninHttpClient client_;
 };
 
 TEST_F(SigninExchange, MintReplies) {
@@ -59,7 +59,7 @@ TEST_F(SigninExchange, MintReplies) {
   for (const auto& c : kCases) {
     ASSERT_TRUE(stub().reset().has_value());
     ASSERT_TRUE(stub().script("/api/sso/ticket", c.reply).has_value());
-    const auto got = signin::mint_ticket(client_, "access-token");
+    const auto got = shared_signin::mint_ticket(client_, "access-token");
     ASSERT_EQ(got.has_value(), c.ticket.has_value()) << c.reply.to_json().dump();
     if (got) {
       EXPECT_EQ(got->view(), *c.ticket);
@@ -87,7 +87,7 @@ TEST_F(SigninExchange, SessionReplies) {
   for (const auto& c : kCases) {
     ASSERT_TRUE(stub().reset().has_value());
     ASSERT_TRUE(stub().script("/api/sso/client-session", StubReply::with_json(200, c.body)).has_value());
-    const auto got = signin::exchange_ticket(client_, "ticket-0123456789");
+    const auto got = shared_signin::exchange_ticket(client_, "ticket-0123456789");
     ASSERT_EQ(got.has_value(), c.ok) << c.body.dump();
     if (got) {
       EXPECT_EQ(got->user_id, "u1");
@@ -97,15 +97,15 @@ TEST_F(SigninExchange, SessionReplies) {
     }
   }
   ASSERT_TRUE(stub().script("/api/sso/client-session", StubReply{.status = 403}).has_value());
-  EXPECT_EQ(signin::exchange_ticket(client_, "t").error(), ExchangeError::Refused);
+  EXPECT_EQ(shared_signin::exchange_ticket(client_, "t").error(), ExchangeError::Refused);
 }
 
 TEST_F(SigninExchange, RequestForm) {
   const std::string access = "  access token with spaces  ";
-  ASSERT_TRUE(signin::mint_ticket(client_, access).has_value());
-  ASSERT_TRUE(signin::exchange_ticket(client_, "the \"ticket\"\n").has_value());
-  ASSERT_TRUE(signin::refresh_session(client_, "refresh-0123456789").has_value());
-  signin::send_logout(client_, "refresh-0123456789");
+  ASSERT_TRUE(shared_signin::mint_ticket(client_, access).has_value());
+  ASSERT_TRUE(shared_signin::exchange_ticket(client_, "the \"ticket\"\n").has_value());
+  ASSERT_TRUE(shared_signin::refresh_session(client_, "refresh-0123456789").has_value());
+  shared_signin::send_logout(client_, "refresh-0123456789");
 
   struct Expect {
     std::string_view path, body;
@@ -137,9 +137,9 @@ TEST_F(SigninExchange, RequestForm) {
 
 TEST_F(SigninExchange, ControlCharNotSent) {
   for (std::string_view token : {"line\nfeed", "carriage\rreturn", "nul\x01"}) {
-    EXPECT_EQ(signin::mint_ticket(client_, token).error(), ExchangeError::Unavailable);
+    EXPECT_EQ(shared_signin::mint_ticket(client_, token).error(), ExchangeError::Unavailable);
   }
-  EXPECT_TRUE(signin::mint_ticket(client_, "tab\tis fine").has_value());
+  EXPECT_TRUE(shared_signin::mint_ticket(client_, "tab\tis fine").has_value());
   auto requests = stub().requests("/api/sso/ticket");
   ASSERT_TRUE(requests.has_value());
   EXPECT_EQ(requests->size(), 1u);
@@ -151,12 +151,12 @@ TEST_F(SigninExchange, RefreshReplies) {
                                                    StubReply::with_json(200, {{"token", "a"}}),
                                                    StubReply{.status = 401}})
                   .has_value());
-  const auto renewed = signin::refresh_session(client_, "refresh-0123456789");
+  const auto renewed = shared_signin::refresh_session(client_, "refresh-0123456789");
   ASSERT_TRUE(renewed.has_value());
   EXPECT_EQ(renewed->token, "");
   EXPECT_EQ(renewed->refresh_token, "r");
-  EXPECT_EQ(signin::refresh_session(client_, "refresh-0123456789").error(), ExchangeError::BadReply);
-  EXPECT_EQ(signin::refresh_session(client_, "refresh-0123456789").error(), ExchangeError::Refused);
+  EXPECT_EQ(shared_signin::refresh_session(client_, "refresh-0123456789").error(), ExchangeError::BadReply);
+  EXPECT_EQ(shared_signin::refresh_session(client_, "refresh-0123456789").error(), ExchangeError::Refused);
 }
 
 TEST_F(SigninExchange, HeadStallTimeout) {
@@ -164,7 +164,7 @@ TEST_F(SigninExchange, HeadStallTimeout) {
                                                          .delay = 20s})
                   .has_value());
   std::optional<ExchangeError> error;
-  const auto took = time_of([&] { error = signin::mint_ticket(client_, "a").error(); });
+  const auto took = time_of([&] { error = shared_signin::mint_ticket(client_, "a").error(); });
   EXPECT_EQ(error, ExchangeError::Unavailable);
   EXPECT_GE(took, 7900ms);
   EXPECT_LT(took, 11s);
@@ -178,7 +178,7 @@ TEST_F(SigninExchange, BodyStallTimeout) {
                                                          .stall_after_bytes = 5})
                   .has_value());
   std::optional<ExchangeError> error;
-  const auto took = time_of([&] { error = signin::mint_ticket(client_, "a").error(); });
+  const auto took = time_of([&] { error = shared_signin::mint_ticket(client_, "a").error(); });
   EXPECT_EQ(error, ExchangeError::BadReply);
   EXPECT_GE(took, 10900ms);
   EXPECT_LT(took, 15s);
@@ -187,13 +187,13 @@ TEST_F(SigninExchange, BodyStallTimeout) {
 TEST_F(SigninExchange, ConnectTimeout) {
   ASSERT_TRUE(stub().set_listen_mode(ListenMode::Blackhole).has_value());
   std::optional<ExchangeError> error;
-  const auto took = time_of([&] { error = signin::exchange_ticket(client_, "t").error(); });
+  const auto took = time_of([&] { error = shared_signin::exchange_ticket(client_, "t").error(); });
   EXPECT_EQ(error, ExchangeError::Unavailable);
   EXPECT_GE(took, 3900ms);
   EXPECT_LT(took, 7s);
 
   ASSERT_TRUE(stub().set_listen_mode(ListenMode::Refuse).has_value());
-  const auto refused = time_of([&] { error = signin::exchange_ticket(client_, "t").error(); });
+  const auto refused = time_of([&] { error = shared_signin::exchange_ticket(client_, "t").error(); });
   EXPECT_EQ(error, ExchangeError::Unavailable);
   EXPECT_LT(refused, 2s);
 }

@@ -41,15 +41,15 @@ TEST_F(SigninLogSafety, NoSecretInStderr) {
   std::string record_text;
   {
     auto context = desktop::make_signin_context();
-    auto minted = signin::mint_ticket(context.http_client, access);
-    auto session = minted ? signin::exchange_ticket(context.http_client, minted->view())
-                          : std::expected<signin::ClientSession, signin::ExchangeError>(
+    auto minted = shared_signin::mint_ticket(context.http_client, access);
+    auto session = minted ? shared_signin::exchange_ticket(context.http_client, minted->view())
+                          : std::expected<shared_signin::ClientSession, shared_signin::ExchangeError>(
                                 std::unexpected(minted.error()));
-    auto record = session ? signin::new_shared_record(session->user_id, session->refresh_token.view())
+    auto record = session ? shared_signin::new_shared_record(session->user_id, session->refresh_token.view())
                           : std::nullopt;
     if (record) {
-      record_text = signin::shared_record_to_json(*record).str();
-      if (signin::vault_store(context.vault_service, context.vault_user, record_text))
+      record_text = shared_signin::shared_record_to_json(*record).str();
+      if (shared_signin::vault_store(context.vault_service, context.vault_user, record_text))
         desktop::signin_log("mint: shared record written");
     }
     const auto out = desktop::shared_signout(context);

@@ -34,6 +34,6 @@ void SigninE2ETest::store_text(std::string_view text) {
   ASSERT_TRUE(stored.has_value()) << stored.error();
 }
 
-std::filesystem::path SigninE2ETest::signin_dir() const { return signin::signin_dir(); }
+std::filesystem::path SigninE2ETest::signin_dir() const { return shared_signin::signin_dir(); }
 
 }  // namespace orvik::e2e

@@ -15,9 +15,9 @@ using namespace std::chrono_literals;
 class SigninSignout : public SigninE2ETest {
  protected:
   void store_record(std::string_view token) {
-    const auto record = signin::new_shared_record("u1", token);
+    const auto record = shared_signin::new_shared_record("u1", token);
     ASSERT_TRUE(record.has_value());
-    store_text(signin::shared_record_to_json(*record).view());
+    store_text(shared_signin::shared_record_to_json(*record).view());
   }
   std::size_t logout_requests() {
     auto requests = stub().requests("/api/auth/logout");
@@ -29,7 +29,7 @@ class SigninSignout : public SigninE2ETest {
 TEST_F(SigninSignout, LogsOutDeletesStamps) {
   store_record("refresh-0123456789");
   auto context = desktop::make_signin_context();
-  const std::int64_t before = signin::now_ms();
+  const std::int64_t before = shared_signin::now_ms();
   const auto result = desktop::shared_signout(context);
   ASSERT_TRUE(result.has_value()) << desktop::code_word(result.error());
   EXPECT_TRUE(*result);
@@ -38,7 +38,7 @@ TEST_F(SigninSignout, LogsOutDeletesStamps) {
   EXPECT_EQ(logout->body, R"({"everywhere":true,"refreshToken":"refresh-0123456789"})");
   EXPECT_EQ(logout->header("Authorization"), "");
   EXPECT_EQ(stored_text(), std::nullopt);
-  EXPECT_GE(signin::read_signed_out_at(signin_dir()), before);
+  EXPECT_GE(shared_signin::read_signed_out_at(signin_dir()), before);
   EXPECT_FALSE(std::filesystem::exists(signin_dir() / "device.lock"));
   // The sign-in directory is the sandbox's runtime folder's, named after its HOME.
   EXPECT_EQ(signin_dir().parent_path(), sandbox().runtime_dir());
@@ -48,13 +48,13 @@ TEST_F(SigninSignout, NoValidRecord) {
   for (const bool invalid_stored : {false, true}) {
     if (invalid_stored) store_text("not a record");
     auto context = desktop::make_signin_context();
-    const std::int64_t stored_stamp = signin::read_signed_out_at(signin_dir());
+    const std::int64_t stored_stamp = shared_signin::read_signed_out_at(signin_dir());
     const auto result = desktop::shared_signout(context);
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
     EXPECT_EQ(logout_requests(), 0u);
     EXPECT_EQ(stored_text(), std::nullopt);  // an invalid text is deleted too
-    EXPECT_GT(signin::read_signed_out_at(signin_dir()), stored_stamp);
+    EXPECT_GT(shared_signin::read_signed_out_at(signin_dir()), stored_stamp);
   }
 }
 
@@ -68,7 +68,7 @@ TEST_F(SigninSignout, ServiceUnreachable) {
   EXPECT_TRUE(*result);
   EXPECT_GE(took, 3900ms);  // the logout waited for the connection time-out
   EXPECT_EQ(stored_text(), std::nullopt);
-  EXPECT_GT(signin::read_signed_out_at(signin_dir()), 0);
+  EXPECT_GT(shared_signin::read_signed_out_at(signin_dir()), 0);
 }
 
 TEST_F(SigninSignout, StoreNotChangeable) {
@@ -86,13 +86,13 @@ TEST_F(SigninSignout, StoreNotChangeable) {
 
 TEST_F(SigninSignout, StampWraps) {
   std::filesystem::create_directories(signin_dir());
-  ASSERT_TRUE(signin::write_signed_out_at(signin_dir(), std::numeric_limits<std::int64_t>::max()));
+  ASSERT_TRUE(shared_signin::write_signed_out_at(signin_dir(), std::numeric_limits<std::int64_t>::max()));
   auto context = desktop::make_signin_context();
-  const std::int64_t before = signin::now_ms();
+  const std::int64_t before = shared_signin::now_ms();
   ASSERT_TRUE(desktop::shared_signout(context).has_value());
-  const std::int64_t stamp = signin::read_signed_out_at(signin_dir());
+  const std::int64_t stamp = shared_signin::read_signed_out_at(signin_dir());
   EXPECT_GE(stamp, before);
-  EXPECT_LE(stamp, signin::now_ms());
+  EXPECT_LE(stamp, shared_signin::now_ms());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool report(const std::expected<bool, desktop::SigninFailure>& result) {
 bool mint_round(long round) {
   const std::string token =
       "race-access-" + std::to_string(::getpid()) + "-" + std::to_string(round);
-  return report(desktop::mint_task(signin::signin_dir(), secrets::SecretText(token)));
+  return report(desktop::mint_task(shared_signin::signin_dir(), secrets::SecretText(token)));
 }
 
 bool signout_round(const char* order_file) {
@@ -49,7 +49,7 @@ bool signout_round(const char* order_file) {
   desktop::SignoutStore store = desktop::context_store(context);
   auto remove = store.remove;
   store.remove = [&]() {
-    const std::string line = std::to_string(signin::read_signed_out_at(context.signin_dir)) + "\n";
+    const std::string line = std::to_string(shared_signin::read_signed_out_at(context.signin_dir)) + "\n";
     const int fd = ::open(order_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
       (void)::write(fd, line.data(), line.size());

@@ -208,7 +208,7 @@ TEST_F(ShellSignout, Here) {
             (std::vector<std::string>{"start: own sign-in (no-record)", "forget: no record",
                                       "forget: this app clears its cookies now"}));
   EXPECT_EQ(count_lines(*run.b, kWipeLine), 1);
-  EXPECT_GT(signin::read_signed_out_at(signin_dir()), 0);
+  EXPECT_GT(shared_signin::read_signed_out_at(signin_dir()), 0);
 }
 
 TEST_F(ShellSignin, SwitchOff) {
@@ -339,14 +339,14 @@ TEST_F(ShellSignin, SlowHandoffIsNotTakenOver) {
   ASSERT_TRUE(shell) << shell.error();
   // The lock is taken before the renewal goes out.
   ASSERT_TRUE(stub().wait_for_request("/api/auth/refresh", 30s));
-  std::this_thread::sleep_for(signin::kStaleLockAge + 1s);
+  std::this_thread::sleep_for(shared_signin::kStaleLockAge + 1s);
 
   // A second process finds a live holder, and leaves the record to it.
   const auto lock_file = signin_dir() / "device.lock";
   ASSERT_TRUE(std::filesystem::exists(lock_file));
   const auto age = std::filesystem::file_time_type::clock::now() -
                    std::filesystem::last_write_time(lock_file);
-  EXPECT_LT(age, signin::kStaleLockAge);  // kept fresh by its holder
+  EXPECT_LT(age, shared_signin::kStaleLockAge);  // kept fresh by its holder
   const auto signout = run(sandbox(), PROGRAM, {.args = {"--orvik-signout"}});
   ASSERT_TRUE(signout) << signout.error();
   EXPECT_EQ(signout->err, "shared sign-in: sign-out failed (busy)\n");

@@ -25,9 +25,9 @@ std::string ShellSigninTest::start_with(std::string_view query) {
 }
 
 void ShellSigninTest::store_record(std::string_view user, std::string_view refresh_token) {
-  const auto record = signin::new_shared_record(user, refresh_token);
+  const auto record = shared_signin::new_shared_record(user, refresh_token);
   ASSERT_TRUE(record.has_value());
-  store_text(signin::shared_record_to_json(*record).view());
+  store_text(shared_signin::shared_record_to_json(*record).view());
 }
 
 nlohmann::json ShellSigninTest::stored_record() {

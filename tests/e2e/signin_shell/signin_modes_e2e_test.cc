@@ -77,7 +77,7 @@ TEST_F(SigninFlags, StateAndSignout) {
       (void)secret_clear(sandbox(), record_attributes());  // fails when nothing is stored
     }
     ASSERT_EQ(stored_text().has_value(), c.record_before);
-    const std::int64_t stamp_before = signin::read_signed_out_at(signin_dir());
+    const std::int64_t stamp_before = shared_signin::read_signed_out_at(signin_dir());
     const std::size_t logouts_before = stub().requests("/api/auth/logout")->size();
     if (c.status < 0) {
       // A window-mode start stays up; it is not a flag mode.
@@ -96,9 +96,9 @@ TEST_F(SigninFlags, StateAndSignout) {
     const bool signed_out = c.out.find("signed out (") != std::string::npos;
     if (signed_out) {
       // Every sign-out writes a newer stamp, also when nothing was stored.
-      EXPECT_GT(signin::read_signed_out_at(signin_dir()), stamp_before);
+      EXPECT_GT(shared_signin::read_signed_out_at(signin_dir()), stamp_before);
     } else {
-      EXPECT_EQ(signin::read_signed_out_at(signin_dir()), stamp_before);
+      EXPECT_EQ(shared_signin::read_signed_out_at(signin_dir()), stamp_before);
     }
     const auto logouts = stub().requests("/api/auth/logout");
     EXPECT_EQ(logouts->size() - logouts_before, c.record_before && signed_out ? 1u : 0u);
@@ -216,7 +216,7 @@ TEST_F(SigninNoVault, Flags) {
   EXPECT_EQ(signout->status.code, 2);
   EXPECT_EQ(signout->out, "");
   EXPECT_EQ(signout->err, "shared sign-in: sign-out failed (no-vault)\n");
-  EXPECT_EQ(signin::read_signed_out_at(signin_dir()), 0);
+  EXPECT_EQ(shared_signin::read_signed_out_at(signin_dir()), 0);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -271,7 +271,7 @@ TEST_F(SigninFlags, Race) {
   EXPECT_LE(items, 1) << search->out;
   const auto text = stored_text();
   if (text) {
-    EXPECT_TRUE(signin::parse_shared_record(*text).has_value()) << "an invalid record is stored";
+    EXPECT_TRUE(shared_signin::parse_shared_record(*text).has_value()) << "an invalid record is stored";
   }
   EXPECT_EQ(items, text ? 1 : 0);
 
@@ -282,7 +282,7 @@ TEST_F(SigninFlags, Race) {
   for (std::int64_t stamp; order >> stamp;) found.push_back(stamp);
   for (std::size_t i = 1; i < found.size(); ++i) EXPECT_GT(found[i], found[i - 1]) << i;
   if (!found.empty()) {
-    EXPECT_GT(signin::read_signed_out_at(signin_dir()), found.back());
+    EXPECT_GT(shared_signin::read_signed_out_at(signin_dir()), found.back());
   }
   EXPECT_FALSE(std::filesystem::exists(signin_dir() / "device.lock"));
 

@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -323,4 +323,4 @@ TEST(DeviceLock, ReleaseLeavesAFileThatAnotherHolderCreated) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -8,7 +8,7 @@
 #include "desktop-shell/shared-signin/src/url/service_origin.h"
 #include "orvik/build_settings.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 TEST(PctEncode, KeepsUnreservedBytesOnly) {
@@ -57,4 +57,4 @@ TEST(HandoffUrl, CarriesTheEncodedTicketAndNextPage) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

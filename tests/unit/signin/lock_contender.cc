@@ -24,16 +24,16 @@ int main(int argc, char** argv) {
   const long iterations = std::strtol(argv[2], nullptr, 10);
   const std::string witness = argv[3];
   const long abandon_every = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0;
-  const std::filesystem::path lock_path = dir / orvik::signin::kDeviceLockName;
+  const std::filesystem::path lock_path = dir / orvik::shared_signin::kDeviceLockName;
   for (long i = 0; i < iterations; ++i) {
-    auto lock = orvik::signin::acquire_device_lock(dir, std::chrono::seconds(60));
+    auto lock = orvik::shared_signin::acquire_device_lock(dir, std::chrono::seconds(60));
     if (!lock) return 2;
     const int fd = ::open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? 3 : 4;
     ::close(fd);
     ::usleep(100);
     ::unlink(witness.c_str());
-    orvik::signin::release_device_lock(*lock);
+    orvik::shared_signin::release_device_lock(*lock);
     if (abandon_every > 0 && i % abandon_every == 0) {
       // A holder that died: its file stays, last written 30 s ago. Left only when nobody took
       // the lock in the meantime, exactly as a file whose holder is gone.

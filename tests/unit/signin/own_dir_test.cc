@@ -17,7 +17,7 @@
 #include "tests/unit/common/temp_dir.h"
 #include "tests/unit/signin/planted_files.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -156,4 +156,4 @@ TEST(OwnDir, CreatesMissingDirectoriesForTheUserAlone) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -12,7 +12,7 @@
 
 #include "desktop-shell/shared-signin/src/device_lock.h"
 
-namespace orvik::signin::test_files {
+namespace orvik::shared_signin::test_files {
 
 void set_mtime(const std::filesystem::path& path, std::chrono::milliseconds offset) {
   timespec now{};
@@ -36,4 +36,4 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace orvik::signin::test_files
+}  // namespace orvik::shared_signin::test_files

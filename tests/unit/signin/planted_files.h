@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace orvik::signin::test_files {
+namespace orvik::shared_signin::test_files {
 
 // Gives the file a last-write time `offset` away from now (negative: in the past).
 void set_mtime(const std::filesystem::path& path, std::chrono::milliseconds offset);
@@ -18,4 +18,4 @@ void make_lock_file(const std::filesystem::path& dir, std::chrono::milliseconds 
 // The file's whole content ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& path);
 
-}  // namespace orvik::signin::test_files
+}  // namespace orvik::shared_signin::test_files

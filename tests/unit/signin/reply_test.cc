@@ -8,7 +8,7 @@
 #include "desktop-shell/shared-signin/src/net/session_requests.h"
 #include "desktop-shell/shared-signin/src/net/ticket.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 using nlohmann::json;
@@ -143,4 +143,4 @@ TEST(Requests, WithoutAClientAreUnavailable) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

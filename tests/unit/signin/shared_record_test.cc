@@ -8,7 +8,7 @@
 
 #include "desktop-shell/shared-signin/src/clock.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 const std::string kToken16 = "abcdefghijklmnop";
@@ -195,4 +195,4 @@ TEST(SharedRecord, SkipsUnknownMembersOfAnyDepth) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

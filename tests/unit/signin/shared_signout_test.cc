@@ -19,12 +19,12 @@ using namespace std::chrono_literals;
 
 // A store in memory that counts what the sign-out asked of it.
 struct FakeStore {
-  std::optional<signin::SharedRecord> record;
+  std::optional<shared_signin::SharedRecord> record;
   bool read_fails = false, remove_fails = false;
   int reads = 0, removes = 0;
 
   SignoutStore ops() {
-    return {[this]() -> std::expected<std::optional<signin::SharedRecord>, std::string> {
+    return {[this]() -> std::expected<std::optional<shared_signin::SharedRecord>, std::string> {
               ++reads;
               if (read_fails) return std::unexpected("cannot read");
               return record;
@@ -53,16 +53,16 @@ TEST(SharedSignout, DeletesTheRecordAndWritesANewerStamp) {
     test::TempDir tmp;
     auto context = context_in(tmp.path());
     FakeStore store;
-    if (stored) store.record = signin::new_shared_record("u1", "abcdefghijklmnop");
-    const std::int64_t before = signin::now_ms();
+    if (stored) store.record = shared_signin::new_shared_record("u1", "abcdefghijklmnop");
+    const std::int64_t before = shared_signin::now_ms();
     const auto result = shared_signout(context, store.ops());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, stored);
     EXPECT_EQ(store.removes, 1);  // deleted also when nothing is stored
     EXPECT_FALSE(store.record.has_value());
-    const std::int64_t stamp = signin::read_signed_out_at(tmp.path());
+    const std::int64_t stamp = shared_signin::read_signed_out_at(tmp.path());
     EXPECT_GE(stamp, before);
-    EXPECT_LE(stamp, signin::now_ms());
+    EXPECT_LE(stamp, shared_signin::now_ms());
     std::ifstream in(tmp.path() / "signed-out-at");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::to_string(stamp) + "\n");
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "device.lock"));
@@ -71,7 +71,7 @@ TEST(SharedSignout, DeletesTheRecordAndWritesANewerStamp) {
 
 TEST(SharedSignout, StampFollowsTheStoredOne) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  const std::int64_t future = signin::now_ms() + 3'600'000;
+  const std::int64_t future = shared_signin::now_ms() + 3'600'000;
   struct Case {
     std::string stored;
     std::optional<std::int64_t> exact;  // nullopt: the clock's reading
@@ -87,14 +87,14 @@ TEST(SharedSignout, StampFollowsTheStoredOne) {
     write_stamp_text(tmp.path(), c.stored);
     auto context = context_in(tmp.path());
     FakeStore store;
-    const std::int64_t before = signin::now_ms();
+    const std::int64_t before = shared_signin::now_ms();
     ASSERT_TRUE(shared_signout(context, store.ops()).has_value());
-    const std::int64_t stamp = signin::read_signed_out_at(tmp.path());
+    const std::int64_t stamp = shared_signin::read_signed_out_at(tmp.path());
     if (c.exact) {
       EXPECT_EQ(stamp, *c.exact) << c.stored;
     } else {
       EXPECT_GE(stamp, before) << c.stored;
-      EXPECT_LE(stamp, signin::now_ms()) << c.stored;
+      EXPECT_LE(stamp, shared_signin::now_ms()) << c.stored;
     }
   }
 }
@@ -105,7 +105,7 @@ TEST(SharedSignout, StoreFailuresAreNoVaultWithoutAStamp) {
     write_stamp_text(tmp.path(), "77\n");
     auto context = context_in(tmp.path());
     FakeStore store;
-    store.record = signin::new_shared_record("u1", "abcdefghijklmnop");
+    store.record = shared_signin::new_shared_record("u1", "abcdefghijklmnop");
     store.read_fails = read_fails;
     store.remove_fails = !read_fails;  // readable but not changeable
     const auto result = shared_signout(context, store.ops());
@@ -113,18 +113,18 @@ TEST(SharedSignout, StoreFailuresAreNoVaultWithoutAStamp) {
     EXPECT_EQ(code_word(result.error()), "no-vault");
     EXPECT_EQ(store.removes, read_fails ? 0 : 1);  // a failed read deletes nothing
     EXPECT_TRUE(store.record.has_value());
-    EXPECT_EQ(signin::read_signed_out_at(tmp.path()), 77);
+    EXPECT_EQ(shared_signin::read_signed_out_at(tmp.path()), 77);
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "device.lock"));
   }
 }
 
 TEST(SharedSignout, HeldLockIsBusyAndChangesNothing) {
   test::TempDir tmp;
-  auto held = signin::acquire_device_lock(tmp.path(), 0s);
+  auto held = shared_signin::acquire_device_lock(tmp.path(), 0s);
   ASSERT_TRUE(held.has_value());
   auto context = context_in(tmp.path());
   FakeStore store;
-  store.record = signin::new_shared_record("u1", "abcdefghijklmnop");
+  store.record = shared_signin::new_shared_record("u1", "abcdefghijklmnop");
   const auto result = shared_signout(context, store.ops());
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(code_word(result.error()), "busy");
@@ -139,7 +139,7 @@ TEST(SharedSignout, RecreatesARemovedDirectory) {
   auto context = context_in(dir);
   FakeStore store;
   ASSERT_TRUE(shared_signout(context, store.ops()).has_value());
-  EXPECT_GT(signin::read_signed_out_at(dir), 0);
+  EXPECT_GT(shared_signin::read_signed_out_at(dir), 0);
 }
 
 TEST(SharedSignout, UncreatableDirectoryIsBusy) {

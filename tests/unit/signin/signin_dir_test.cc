@@ -10,7 +10,7 @@
 #include "platform/os/environment.h"
 #include "tests/unit/common/temp_dir.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 TEST(SigninDirName, UsesTheLowBitsOfFnv1a64) {
@@ -68,4 +68,4 @@ TEST(NowMs, ReadsTheWallClock) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

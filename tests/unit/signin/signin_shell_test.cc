@@ -40,12 +40,12 @@ TEST(SigninFailure, RendersItsCodeWordAndMapsLibraryFailures) {
     EXPECT_EQ(code_word(SigninFailure::with_text(word)), word);
 
   // An Io lock failure's description never reaches the word.
-  EXPECT_EQ(code_word(failure_from(signin::LockError{signin::LockError::Kind::Io, "EACCES /x"})),
+  EXPECT_EQ(code_word(failure_from(shared_signin::LockError{shared_signin::LockError::Kind::Io, "EACCES /x"})),
             "busy");
-  EXPECT_EQ(code_word(failure_from(signin::LockError{signin::LockError::Kind::Busy, {}})), "busy");
-  EXPECT_EQ(code_word(failure_from(signin::ExchangeError::Refused)), "refused");
-  EXPECT_EQ(code_word(failure_from(signin::ExchangeError::Unavailable)), "unavailable");
-  EXPECT_EQ(code_word(failure_from(signin::ExchangeError::BadReply)), "bad-reply");
+  EXPECT_EQ(code_word(failure_from(shared_signin::LockError{shared_signin::LockError::Kind::Busy, {}})), "busy");
+  EXPECT_EQ(code_word(failure_from(shared_signin::ExchangeError::Refused)), "refused");
+  EXPECT_EQ(code_word(failure_from(shared_signin::ExchangeError::Unavailable)), "unavailable");
+  EXPECT_EQ(code_word(failure_from(shared_signin::ExchangeError::BadReply)), "bad-reply");
 }
 
 TEST(SigninContext, IsFilledTheSameWayByEveryBuilder) {
@@ -83,7 +83,7 @@ TEST(LogSafe, KeepsMessagesAndHidesCredentials) {
            R"({"v":1,"user_id":"ab","refresh_token":"[redacted]","updated_at":5})"},
       Case{"two\nlines\r\x1b[2J", "two lines  [2J"},
   };
-  for (const auto& [message, logged] : kCases) EXPECT_EQ(signin::log_safe(message), logged);
+  for (const auto& [message, logged] : kCases) EXPECT_EQ(shared_signin::log_safe(message), logged);
   EXPECT_EQ(signin_log_line("forget: no record"), "[orvik-signin] forget: no record\n");
 }
 

@@ -11,7 +11,7 @@
 
 #include "tests/unit/common/temp_dir.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -99,4 +99,4 @@ TEST(SignedOutAt, LeavesAnythingButARegularFileAlone) {
 }
 
 }  // namespace
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

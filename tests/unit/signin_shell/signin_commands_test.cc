@@ -113,7 +113,7 @@ TEST_F(SigninCommands, EmptyTokenOrTicketTakesNoLock) {
 TEST_F(SigninCommands, LockHeldElsewhereIsBusyAfterTheTimeOut) {
   sandbox_.write_stamp(40);
   signout_baseline.store(40);
-  auto held = signin::acquire_device_lock(sandbox_.dir(), 0s);
+  auto held = shared_signin::acquire_device_lock(sandbox_.dir(), 0s);
   ASSERT_TRUE(held.has_value());
   // Both at once: each waits out its own 3 s.
   std::vector<std::string> lines;

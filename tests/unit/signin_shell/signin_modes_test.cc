@@ -21,8 +21,8 @@ TEST(SigninModes, Lines) {
     bool to_stderr;
     int status;
   };
-  const auto record = signin::new_shared_record("u", "refresh-0123456789");
-  using Read = std::expected<std::optional<signin::SharedRecord>, std::string>;
+  const auto record = shared_signin::new_shared_record("u", "refresh-0123456789");
+  using Read = std::expected<std::optional<shared_signin::SharedRecord>, std::string>;
   using Signout = std::expected<bool, SigninFailure>;
   const std::vector<Case> cases = {
       {signin_state_outcome(Read(record)), "shared sign-in: signed in\n", false, 0},
@@ -63,7 +63,7 @@ TEST(SigninModes, WithoutASecretServiceAndWithTheSwitchOff) {
 
 TEST(SigninModes, SignoutWhileTheLockIsHeld) {
   SigninSandbox sandbox;
-  auto held = signin::acquire_device_lock(sandbox.dir(), 0s);
+  auto held = shared_signin::acquire_device_lock(sandbox.dir(), 0s);
   ASSERT_TRUE(held.has_value());
   int status = -1;
   const auto start = std::chrono::steady_clock::now();

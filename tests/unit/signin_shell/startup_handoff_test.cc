@@ -19,7 +19,7 @@ namespace {
 SignoutBaseline signout_baseline{0};
 
 using namespace std::chrono_literals;
-using signin::ExchangeError;
+using shared_signin::ExchangeError;
 using signin_test::SigninSandbox;
 using signin_test::stderr_lines_of;
 
@@ -34,9 +34,9 @@ struct Stand {
   explicit Stand(std::filesystem::path dir) : lock_dir(std::move(dir)) {}
 
   std::filesystem::path lock_dir;
-  std::optional<signin::SharedRecord> record;
+  std::optional<shared_signin::SharedRecord> record;
   bool read_fails = false, store_fails = false;
-  std::expected<signin::RefreshedTokens, ExchangeError> refresh_reply;
+  std::expected<shared_signin::RefreshedTokens, ExchangeError> refresh_reply;
   std::expected<secrets::SecretText, ExchangeError> mint_reply =
       secrets::SecretText(std::string(kTicket));
   // "read", "refresh <token>", "store", "mint <token>", "remove", in the order asked.
@@ -50,7 +50,7 @@ struct Stand {
 
   HandoffServices services() {
     return HandoffServices{
-        [this]() -> std::expected<std::optional<signin::SharedRecord>, std::string> {
+        [this]() -> std::expected<std::optional<shared_signin::SharedRecord>, std::string> {
           note("read");
           if (read_fails) return std::unexpected("store locked");
           return record;
@@ -58,7 +58,7 @@ struct Stand {
         [this](std::string_view text) -> std::expected<void, std::string> {
           note("store");
           if (store_fails) return std::unexpected("store read-only");
-          record = signin::parse_shared_record(text);
+          record = shared_signin::parse_shared_record(text);
           return {};
         },
         [this]() -> std::expected<void, std::string> {
@@ -77,7 +77,7 @@ struct Stand {
   }
 };
 
-signin::RefreshedTokens tokens(std::string_view access, std::string_view refresh) {
+shared_signin::RefreshedTokens tokens(std::string_view access, std::string_view refresh) {
   return {secrets::SecretText(std::string(access)), secrets::SecretText(std::string(refresh))};
 }
 
@@ -96,7 +96,7 @@ struct Case {
   std::string_view name;
   bool stored = true;
   bool read_fails = false;
-  std::expected<signin::RefreshedTokens, ExchangeError> refresh_reply =
+  std::expected<shared_signin::RefreshedTokens, ExchangeError> refresh_reply =
       tokens("new-access", kNewToken);
   bool store_fails = false;
   std::optional<ExchangeError> mint_fails = std::nullopt;
@@ -133,7 +133,7 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
     SCOPED_TRACE(c.name);
     SigninSandbox sandbox;
     Stand stand(sandbox.dir());
-    if (c.stored) stand.record = signin::new_shared_record("user-7", kStoredToken);
+    if (c.stored) stand.record = shared_signin::new_shared_record("user-7", kStoredToken);
     const auto stored_before = stand.record;
     stand.read_fails = c.read_fails;
     stand.store_fails = c.store_fails;
@@ -150,7 +150,7 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
     EXPECT_FALSE(sandbox.lock_file_exists());
     if (c.reason.empty()) {
       ASSERT_TRUE(address.has_value());
-      EXPECT_EQ(*address, signin::service_url(
+      EXPECT_EQ(*address, shared_signin::service_url(
                               "/api/sso/session?ticket=ticket%2B%2F%3D0123456789"
                               "&next=%2Fapp%2Fstarlingkeep%3Fstandalone%3D1%26sv%3D1.0.0.17"));
       EXPECT_EQ(lines, std::vector<std::string>{
@@ -185,7 +185,7 @@ TEST(StartupHandoff, BaselineIsTheStoredStampWhateverTheOutcome) {
   SigninSandbox sandbox;
   sandbox.write_stamp(1234);
   signout_baseline.store(99999);
-  const auto held = signin::acquire_device_lock(sandbox.dir(), 0s);
+  const auto held = shared_signin::acquire_device_lock(sandbox.dir(), 0s);
   ASSERT_TRUE(held.has_value());
   Stand stand(sandbox.dir());
   std::optional<std::string> address;
@@ -202,7 +202,7 @@ TEST(StartupHandoff, BaselineIsTheStoredStampWhateverTheOutcome) {
 TEST(StartupHandoff, NextPathOfAStartAddressGivenOnTheCommandLine) {
   SigninSandbox sandbox;
   Stand stand(sandbox.dir());
-  stand.record = signin::new_shared_record("user-7", kStoredToken);
+  stand.record = shared_signin::new_shared_record("user-7", kStoredToken);
   stand.refresh_reply = tokens("new-access", kNewToken);
   std::optional<std::string> address;
   (void)stderr_lines_of([&] {

@@ -2,7 +2,7 @@
 // the ecosystem use the same ones.
 #pragma once
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 enum class ExchangeError {
   Refused = 0,      // the service answered 401 or 403
@@ -10,4 +10,4 @@ enum class ExchangeError {
   BadReply = 2,     // a 2xx reply not read in time, not JSON, or without what the exchange needs
 };
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

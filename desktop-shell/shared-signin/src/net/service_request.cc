@@ -8,7 +8,7 @@
 #include "platform/http/request.h"
 #include "platform/secrets/secret_text.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 constexpr std::string_view kContentType = "application/json";
@@ -82,4 +82,4 @@ std::expected<nlohmann::json, ExchangeError> post_json_for_reply(
   return read_json_reply(*reply);
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -12,7 +12,7 @@
 #include "desktop-shell/shared-signin/src/net/signin_http_client.h"
 #include "platform/http/response.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // The body's text: compact, members sorted by key, strings escaped as JSON requires and every
 // other character written as it is. Bytes that are not UTF-8 become U+FFFD rather than failing.
@@ -42,4 +42,4 @@ std::expected<nlohmann::json, ExchangeError> post_json_for_reply(
     const SigninHttpClient& client, std::string_view path, const nlohmann::json& body,
     std::optional<std::string_view> bearer_token = std::nullopt);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -3,7 +3,7 @@
 
 #include "desktop-shell/shared-signin/src/net/service_request.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 std::expected<RefreshedTokens, ExchangeError> refreshed_tokens_from_reply(
     const nlohmann::json& reply) {
@@ -31,4 +31,4 @@ void send_logout(const SigninHttpClient& client, std::string_view refresh_token)
   (void)ignored;
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

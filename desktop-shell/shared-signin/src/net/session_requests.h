@@ -11,7 +11,7 @@
 #include "desktop-shell/shared-signin/src/net/signin_http_client.h"
 #include "platform/secrets/secret_text.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::string_view kRefreshPath = "/api/auth/refresh";
 inline constexpr std::string_view kLogoutPath = "/api/auth/logout";
@@ -33,4 +33,4 @@ std::expected<RefreshedTokens, ExchangeError> refresh_session(const SigninHttpCl
 // head or the client's time-out. Best effort: the outcome is not looked at, the body not read.
 void send_logout(const SigninHttpClient& client, std::string_view refresh_token);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

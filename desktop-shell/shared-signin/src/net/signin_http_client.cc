@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 SigninHttpClient signin_http_client() {
   http::ClientOptions options;
@@ -16,4 +16,4 @@ SigninHttpClient signin_http_client() {
   return std::make_shared<const http::Client>(std::move(*client));
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -8,7 +8,7 @@
 
 #include "platform/http/client.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::chrono::seconds kSigninConnectTimeout{4};
 inline constexpr std::chrono::seconds kSigninTotalTimeout{8};
@@ -22,4 +22,4 @@ using SigninHttpClient = std::shared_ptr<const http::Client>;
 // when that cannot be built, one with the HTTPS client's default settings.
 SigninHttpClient signin_http_client();
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

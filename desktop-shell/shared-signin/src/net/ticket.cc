@@ -3,7 +3,7 @@
 
 #include "desktop-shell/shared-signin/src/net/service_request.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 // The member as a string, or nothing when the value is not an object holding a string there.
@@ -51,4 +51,4 @@ std::expected<ClientSession, ExchangeError> exchange_ticket(const SigninHttpClie
   return client_session_from_reply(*reply);
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

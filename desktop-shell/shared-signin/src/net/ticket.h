@@ -12,7 +12,7 @@
 #include "desktop-shell/shared-signin/src/net/signin_http_client.h"
 #include "platform/secrets/secret_text.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 inline constexpr std::string_view kTicketPath = "/api/sso/ticket";
 inline constexpr std::string_view kClientSessionPath = "/api/sso/client-session";
@@ -42,4 +42,4 @@ std::expected<secrets::SecretText, ExchangeError> mint_ticket(const SigninHttpCl
 std::expected<ClientSession, ExchangeError> exchange_ticket(const SigninHttpClient& client,
                                                            std::string_view ticket);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

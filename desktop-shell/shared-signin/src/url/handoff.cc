@@ -4,7 +4,7 @@
 #include "desktop-shell/shared-signin/src/url/service_origin.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 namespace {
 
 constexpr std::string_view kSessionPath = "/api/sso/session?ticket=";
@@ -51,4 +51,4 @@ std::string handoff_url(std::string_view ticket, std::string_view next) {
   return service_url(kSessionPath) + pct_encode(ticket) + "&next=" + pct_encode(next);
 }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

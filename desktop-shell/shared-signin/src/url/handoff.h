@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // Every byte other than A-Z a-z 0-9 - . _ ~ as "%" and two upper-case hexadecimal digits.
 std::string pct_encode(std::string_view text);
@@ -19,4 +19,4 @@ std::string next_path(std::string_view address);
 // pct_encode(next).
 std::string handoff_url(std::string_view ticket, std::string_view next);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

@@ -3,10 +3,10 @@
 
 #include "orvik/build_settings.h"
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 std::string service_origin() { return "https://" + std::string(build::kServiceHost); }
 
 std::string service_url(std::string_view path) { return service_origin() + std::string(path); }
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin

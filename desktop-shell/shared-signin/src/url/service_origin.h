@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::signin {
+namespace orvik::shared_signin {
 
 // "https://" and the service host, without a trailing slash.
 std::string service_origin();
@@ -12,4 +12,4 @@ std::string service_origin();
 // The service origin followed by `path` (which starts with "/"), joined with nothing between.
 std::string service_url(std::string_view path);
 
-}  // namespace orvik::signin
+}  // namespace orvik::shared_signin
