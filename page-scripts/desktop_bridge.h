@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::page_scripts {
 
 std::string_view desktop_bridge_script();
 
-}  // namespace orvik::desktop
+}  // namespace orvik::page_scripts

@@ -35,7 +35,7 @@ std::string make_chunk(bool line_breaks) {
 void BM_DecodeChunk(benchmark::State& state) {
   const std::string chunk = make_chunk(state.range(0) != 0);
   for (auto _ : state) {
-    auto bytes = orvik::desktop::decode_base64(chunk);
+    auto bytes = orvik::main::decode_base64(chunk);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chunk.size()));

@@ -44,8 +44,8 @@ int main() {
   bench::PageBench page;
   page.script = kScript;
   page.keys = {"orvik_update_begin", "orvik_update_chunk"};
-  static desktop::DesktopState desktop(desktop::builtin_start_address());
-  page.handler = [](shell::Invoke& call) { return desktop::command_handler(desktop, call); };
+  static main::DesktopState desktop(main::builtin_start_address());
+  page.handler = [](shell::Invoke& call) { return main::command_handler(desktop, call); };
   page.bare = [](WebKitUserContentManager* content, JSCValue* value,
                  WebKitScriptMessageReply* reply, gpointer data) -> gboolean {
     g_autofree gchar* text = jsc_value_to_string(value);

@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 constexpr std::uint8_t kInvalid = 0xFF;
@@ -178,4 +178,4 @@ bool decode_base64_into(std::string_view data, std::vector<std::uint8_t>& out) {
   return true;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

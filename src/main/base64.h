@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // One pass over `data` with the standard alphabet (RFC 4648): tab, line feed, carriage return
 // and space are skipped; the first '=' ends the input (padding is not verified); any other byte
@@ -20,4 +20,4 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view data);
 // of use).
 bool decode_base64_into(std::string_view data, std::vector<std::uint8_t>& out);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -8,7 +8,7 @@
 #include "platform/os/process.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 constexpr std::string_view kRegistryTool = "reg";
@@ -87,4 +87,4 @@ std::string read_boot_language(const std::optional<std::string>& publisher,
   return "";
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

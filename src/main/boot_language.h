@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // The registry value the installer writes.
 inline constexpr std::string_view kInstallerLanguageValue = "Installer Language";
@@ -34,4 +34,4 @@ std::string read_boot_language(const std::optional<std::string>& publisher,
                                std::string_view identifier,
                                const std::optional<std::string>& product_name);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

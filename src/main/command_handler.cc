@@ -10,7 +10,7 @@
 #include "src/main/command_inputs.h"
 #include "src/main/command_table.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 bool command_handler(DesktopState& desktop, shell::Invoke& call) {
   const Command* command = find_command(call.command);
@@ -45,4 +45,4 @@ bool command_handler(DesktopState& desktop, shell::Invoke& call) {
   return true;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -5,7 +5,7 @@
 #include "platform/shell/api/invoke.h"
 #include "src/main/desktop_state.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // shell::CommandHandler over the program's state (bound by main). True when the call was taken
 // (settled, or moved into a task of the application's run time that settles it); false leaves
@@ -13,4 +13,4 @@ namespace orvik::desktop {
 // call's application; without one the call is answered with its "app" input's failure.
 bool command_handler(DesktopState& desktop, shell::Invoke& call);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

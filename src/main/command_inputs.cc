@@ -4,7 +4,7 @@
 
 #include "platform/shell/api/args.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 std::expected<CallingWindow::Value, std::string> take(const shell::Invoke& call, CallingWindow) {
   if (!call.window)
@@ -45,4 +45,4 @@ std::expected<OptionalU64::Value, std::string> take(const shell::Invoke& call, O
   return shell::args::optional_u64(call.payload, call.command, input.key);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

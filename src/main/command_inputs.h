@@ -16,7 +16,7 @@
 #include "platform/shell/api/invoke.h"
 #include "platform/shell/api/window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // The inputs, each with the type of what it takes.
 struct CallingWindow {
@@ -92,4 +92,4 @@ shell::CommandResult with_inputs(const shell::Invoke& call, Body&& body, const I
   return std::apply(std::forward<Body>(body), std::move(*taken));
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -19,7 +19,7 @@
 #include "src/main/window_commands.h"
 #include "src/signin/signin_commands.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 using shell::App;
@@ -113,7 +113,7 @@ CommandResult run_update_install(DesktopState& desktop, Invoke& call) {
 
 // The sign-in commands' answer goes to the call's responder, which the blocking work's
 // continuation settles.
-CommandReply reply_to(Invoke& call) {
+signin::CommandReply reply_to(Invoke& call) {
   auto responder = std::make_shared<shell::Responder>(std::move(call.responder));
   return [responder](CommandResult result) { responder->settle(std::move(result)); };
 }
@@ -122,7 +122,7 @@ CommandResult run_signin_state(DesktopState&, Invoke& call) {
   return with_inputs(
       call,
       [&](const WindowPtr& window) {
-        return orvik_signin_state(is_own_page(*window, call.document.get()));
+        return signin::orvik_signin_state(is_own_page(*window, call.document.get()));
       },
       CallingWindow{});
 }
@@ -130,7 +130,7 @@ CommandResult run_signin_state(DesktopState&, Invoke& call) {
 // orvik_signin_mint and orvik_signin_share: the calling window, the one text argument, then the
 // application whose run time does the work.
 void run_signin_publish(Invoke& call, std::string_view key,
-                        void (*body)(bool, secrets::SecretText, CommandReply, runtime::Runtime&)) {
+                        void (*body)(bool, secrets::SecretText, signin::CommandReply, runtime::Runtime&)) {
   auto taken = take_inputs(call, CallingWindow{}, Text{key}, Application{});
   if (!taken) return call.responder.reject(taken.error());
   auto& [window, text, app] = *taken;
@@ -139,17 +139,17 @@ void run_signin_publish(Invoke& call, std::string_view key,
 }
 
 void run_signin_mint(DesktopState&, Invoke& call) {
-  run_signin_publish(call, "access", orvik_signin_mint);
+  run_signin_publish(call, "access", signin::orvik_signin_mint);
 }
 
 void run_signin_share(DesktopState&, Invoke& call) {
-  run_signin_publish(call, "ticket", orvik_signin_share);
+  run_signin_publish(call, "ticket", signin::orvik_signin_share);
 }
 
 void run_signin_forget(DesktopState&, Invoke& call) {
   auto taken = take_inputs(call, Application{});
   if (!taken) return call.responder.reject(taken.error());
-  orvik_signin_forget(reply_to(call), std::get<0>(*taken)->runtime());
+  signin::orvik_signin_forget(reply_to(call), std::get<0>(*taken)->runtime());
 }
 
 void run_signin_forget_here(DesktopState& desktop, Invoke& call) {
@@ -158,7 +158,7 @@ void run_signin_forget_here(DesktopState& desktop, Invoke& call) {
   auto& [window, app] = *taken;
   const bool own_page = is_own_page(*window, call.document.get());
   // The built-in address, also when the process runs on one given on its command line.
-  orvik_signin_forget_here(window, own_page, builtin_start_address(), reply_to(call),
+  signin::orvik_signin_forget_here(window, own_page, builtin_start_address(), reply_to(call),
                            app->runtime(), desktop.signout_baseline);
 }
 
@@ -194,4 +194,4 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -8,7 +8,7 @@
 #include "platform/shell/api/invoke.h"
 #include "src/main/desktop_state.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 enum class CommandKind { synchronous, asynchronous };
 
@@ -33,4 +33,4 @@ std::span<const Command> command_table();
 // The command whose name is exactly `name` (whole text, letter case included), or null.
 const Command* find_command(std::string_view name);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -11,7 +11,7 @@
 #include "context/generate_context.h"
 #include "src/main/startup_failure.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 struct ThreadStart {
@@ -51,4 +51,4 @@ shell::AppContext build_context_on_its_thread() {
   return std::move(*built);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

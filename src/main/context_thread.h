@@ -8,7 +8,7 @@
 
 #include "platform/shell/api/context.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::size_t kContextThreadStack = 0x800000;  // 8 MiB
 inline constexpr std::string_view kContextThreadName = "orvik-context";
@@ -21,4 +21,4 @@ bool run_on_own_thread(std::size_t stack_size, std::string_view name, std::funct
 // started, start-up ends with "unable to create thread with 8MiB stack".
 shell::AppContext build_context_on_its_thread();
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

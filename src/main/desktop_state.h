@@ -10,7 +10,7 @@
 #include "src/main/update_slot.h"
 #include "src/signin/signout_watch.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 struct DesktopState {
   explicit DesktopState(std::string start) : start_address(std::move(start)) {}
@@ -20,7 +20,7 @@ struct DesktopState {
   // Fixed before any window or worker thread exists; never changed.
   const std::string start_address;
   UpdateSlot update_slot;
-  SignoutBaseline signout_baseline{0};
+  signin::SignoutBaseline signout_baseline{0};
 };
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

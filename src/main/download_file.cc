@@ -9,7 +9,7 @@
 
 #include "platform/os/environment.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 std::string os_text(int error) { return std::strerror(error); }
@@ -81,4 +81,4 @@ std::optional<std::uint64_t> file_size_of(const std::filesystem::path& path) {
   return size;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kDownloadDirName = "orvik-update";
 
@@ -30,4 +30,4 @@ std::expected<void, std::string> append_to_file(const std::filesystem::path& pat
 // The file's size, or nothing when it cannot be read.
 std::optional<std::uint64_t> file_size_of(const std::filesystem::path& path);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

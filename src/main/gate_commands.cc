@@ -7,7 +7,7 @@
 #include "src/main/own_page.h"
 #include "src/main/start_address.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 shell::CommandResult orvik_gate_open(shell::Window& window, const shell::PageDocument* document) {
   if (!is_own_page(window, document)) return std::unexpected(std::string(kGateRefused));
@@ -40,4 +40,4 @@ shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes,
   return shell::Json(nullptr);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -9,7 +9,7 @@
 #include "platform/shell/api/invoke.h"
 #include "platform/shell/api/window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kGateRefused = "gate: not the application's own page";
 inline constexpr std::string_view kReadyRefused = "ready: not the application's own page";
@@ -27,4 +27,4 @@ shell::CommandResult orvik_app_ready(const shell::Window& window,
 shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes,
                                            std::string_view address);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -5,7 +5,7 @@
 #include "page-scripts/desktop_bridge.h"
 #include "src/main/script_quote.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 std::string global_line(std::string_view name, std::string_view value) {
   std::string line = "window.";
@@ -19,8 +19,8 @@ std::string global_line(std::string_view name, std::string_view value) {
 std::string main_init_script(std::string_view start_address, std::string_view boot_language) {
   std::string script = global_line("__QX_PANEL_URL", start_address);
   script += global_line("__QX_BOOT_LANG", boot_language);
-  script += desktop_bridge_script();
+  script += page_scripts::desktop_bridge_script();
   return script;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 128;
@@ -50,4 +50,4 @@ InstallerKind installer_kind(std::string_view file_name) {
   return InstallerKind::opener;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kBadInstallerName = "bad installer name";
 inline constexpr std::string_view kUnsupportedInstallerKind = "unsupported installer kind";
@@ -21,4 +21,4 @@ std::expected<std::string, std::string> installer_file_name(std::string_view fil
 // interpreter, ".appimage" directly, anything else through the desktop's opener.
 InstallerKind installer_kind(std::string_view file_name);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -8,7 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "src/main/installer_name.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 os::ProcessSpec installer_process(const std::filesystem::path& path) {
   os::ProcessSpec spec;
@@ -61,4 +61,4 @@ void start_installer_exit_timer(shell::App& app) {
   }
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -10,7 +10,7 @@
 #include "platform/os/process.h"
 #include "platform/shell/api/app.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kFailedToStartInstaller = "Failed to start installer: ";
 inline constexpr std::chrono::milliseconds kInstallerExitDelay{900};
@@ -30,4 +30,4 @@ std::expected<void, std::string> start_installer(os::ProcessStarter& processes,
 // just ends.
 void start_installer_exit_timer(shell::App& app);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -19,11 +19,11 @@
 namespace {
 
 using namespace orvik;
-using namespace orvik::desktop;
+using namespace orvik::main;
 
 // No window, no event loop, no application context: one line and the mode's exit status.
 int run_flag_mode(Mode mode) {
-  return mode == Mode::signin_state ? run_signin_state_mode() : run_signout_mode();
+  return mode == Mode::signin_state ? signin::run_signin_state_mode() : signin::run_signout_mode();
 }
 
 int run_window_mode(const std::vector<std::string>& args) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 Mode select_mode(const std::vector<std::string>& argv) {
   const auto has = [&](std::string_view flag) { return std::ranges::find(argv, flag) != argv.end(); };
@@ -12,4 +12,4 @@ Mode select_mode(const std::vector<std::string>& argv) {
   return Mode::window;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

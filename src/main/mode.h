@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kSigninStateFlag = "--orvik-signin-state";
 inline constexpr std::string_view kSignoutFlag = "--orvik-signout";
@@ -20,4 +20,4 @@ enum class Mode {
 // both flags the state is printed and nothing is signed out.
 Mode select_mode(const std::vector<std::string>& argv);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -7,7 +7,7 @@
 
 #include "platform/text/utf8.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 constexpr std::string_view kErrorCodePrefix = "کدِ خطا · error ";
@@ -145,4 +145,4 @@ void attach_offline_page(shell::WebView& webview, std::string title, std::string
       });
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -7,7 +7,7 @@
 
 #include "platform/shell/api/window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr int kNavigationCancelled = 14;  // a navigation replaced by a newer one
 
@@ -33,4 +33,4 @@ void show_offline_page(shell::WebView& sender, const shell::NavigationCompleted&
 // navigation for the web view's life. Failures are silent.
 void attach_offline_page(shell::WebView& webview, std::string title, std::string retry_address);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

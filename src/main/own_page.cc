@@ -5,7 +5,7 @@
 #include "platform/url/url.h"
 #include "src/main/start_address.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 bool is_own_page(const shell::Window& window, const shell::PageDocument* document) {
   const auto start = url::parse(builtin_start_address());
@@ -16,4 +16,4 @@ bool is_own_page(const shell::Window& window, const shell::PageDocument* documen
   return window.label() == kMainWindowLabel;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

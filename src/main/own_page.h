@@ -6,7 +6,7 @@
 #include "platform/shell/api/page_document.h"
 #include "platform/shell/api/window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 
@@ -16,4 +16,4 @@ inline constexpr std::string_view kMainWindowLabel = "main";
 // failure inside, a missing document included, gives false.
 bool is_own_page(const shell::Window& window, const shell::PageDocument* document);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

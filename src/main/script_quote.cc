@@ -9,7 +9,7 @@
 
 #include "platform/text/utf8.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 struct CodePointRange {
@@ -68,4 +68,4 @@ std::string quote_for_script(std::string_view text) {
   return out;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // The text as a double-quoted script string literal: backslash, double quote, tab, CR, LF and NUL
 // take their short escapes; every other control, unprintable or grapheme-extending character is
@@ -13,4 +13,4 @@ namespace orvik::desktop {
 // read as U+FFFD.
 std::string quote_for_script(std::string_view text);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

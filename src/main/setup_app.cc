@@ -16,7 +16,7 @@
 #include "src/signin/signout_watch.h"
 #include "src/signin/startup_handoff.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 bool begins_with_http(std::string_view address) { return address.starts_with("http"); }
 
@@ -60,7 +60,7 @@ std::expected<void, std::string> setup_app(shell::App& app, DesktopState& deskto
   // The shared sign-in at start-up may give a hand-off address for the main window; the start
   // address stays the reference for everything below.
   const std::optional<std::string> handoff =
-      startup_handoff(start_address, desktop.signout_baseline);
+      signin::startup_handoff(start_address, desktop.signout_baseline);
   const std::string& main_address = handoff ? *handoff : start_address;
   const auto target = main_target(main_address);
   if (!target) end_startup(kInvalidStartAddress, target.error());
@@ -79,9 +79,9 @@ std::expected<void, std::string> setup_app(shell::App& app, DesktopState& deskto
   }
 
   // The switch is read afresh here, as it is at every use.
-  if (shared_signin_enabled())
-    install_signout_watch(app, *window, start_address, desktop.signout_baseline);
+  if (signin::shared_signin_enabled())
+    signin::install_signout_watch(app, *window, start_address, desktop.signout_baseline);
   return {};
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

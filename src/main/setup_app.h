@@ -11,7 +11,7 @@
 #include "platform/shell/api/window.h"
 #include "src/main/desktop_state.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kLocalFrontEndPage = "index.html";
 
@@ -39,4 +39,4 @@ shell::WindowSettings main_window_settings(std::string title, const MainTarget& 
 std::expected<void, std::string> setup_app(shell::App& app, DesktopState& desktop,
                                            std::string title);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

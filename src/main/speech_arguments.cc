@@ -6,7 +6,7 @@
 
 #include "platform/text/utf8.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 std::string_view spoken_text(std::string_view text) {
   std::size_t i = 0;
@@ -45,4 +45,4 @@ std::vector<std::string> speak_arguments(std::optional<float> rate,
   return args;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

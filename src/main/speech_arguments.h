@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // At most this many characters (Unicode scalar values) of a page's text are spoken.
 inline constexpr std::size_t kMaxSpokenChars = 400;
@@ -32,4 +32,4 @@ std::vector<std::string> speak_arguments(std::optional<float> rate,
                                          const std::optional<std::string>& lang,
                                          std::string_view text);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

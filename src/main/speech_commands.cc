@@ -4,7 +4,7 @@
 #include "platform/os/process.h"
 #include "src/main/speech_arguments.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 // Cancel all speech; whether the program started and how it ended does not matter.
@@ -55,4 +55,4 @@ shell::CommandResult tts_speak(os::ProcessStarter& processes, std::string_view t
   return shell::Json(nullptr);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

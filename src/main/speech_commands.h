@@ -9,7 +9,7 @@
 #include "platform/os/process.h"
 #include "platform/shell/api/invoke.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kSpeechProgram = "spd-say";
 inline constexpr std::string_view kNoTtsBackend = "no tts backend";
@@ -25,4 +25,4 @@ shell::CommandResult tts_stop();
 shell::CommandResult tts_speak(os::ProcessStarter& processes, std::string_view text,
                                const std::optional<std::string>& lang, std::optional<float> rate);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

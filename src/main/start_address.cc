@@ -5,7 +5,7 @@
 #include "orvik/build_settings.h"
 #include "platform/url/url.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 constexpr std::string_view kPanelPathAndQuery = "/app/starlingkeep?standalone=1&sv=1.0.0.17";
@@ -31,4 +31,4 @@ std::string choose_start_address(const std::vector<std::string>& argv) {
   return candidate;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 // "https://" + the service host + the panel's path and query.
 std::string builtin_start_address();
@@ -16,4 +16,4 @@ std::string builtin_start_address();
 // built-in address's host, exactly as written; otherwise the built-in address.
 std::string choose_start_address(const std::vector<std::string>& argv);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 void end_startup(std::string_view message, std::string_view detail) {
   std::string line(message);
@@ -24,4 +24,4 @@ void end_startup(std::string_view message, std::string_view detail) {
   std::abort();
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kContextThreadFailure = "unable to create thread with 8MiB stack";
 inline constexpr std::string_view kRunFailure = "error while running orvik desktop shell";
@@ -13,4 +13,4 @@ inline constexpr std::string_view kInvalidStartAddress = "invalid start address"
 // Writes `message`, and ": " + `detail` when there is one, as one line, then aborts.
 [[noreturn]] void end_startup(std::string_view message, std::string_view detail = {});
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -8,7 +8,7 @@
 #include "src/main/update_progress.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 // The path as text for the page; bytes that are not UTF-8 become U+FFFD.
@@ -75,4 +75,4 @@ shell::CommandResult orvik_update_install(shell::App& app, UpdateSlot& slot) {
   return path_text(path);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

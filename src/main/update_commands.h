@@ -10,7 +10,7 @@
 #include "platform/shell/api/invoke.h"
 #include "src/main/update_slot.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kBadBase64 = "bad base64";
 inline constexpr std::string_view kNoDownloadInProgress = "no download in progress";
@@ -25,4 +25,4 @@ shell::CommandResult orvik_update_chunk(shell::App& app, UpdateSlot& slot, std::
 // Checks the download, starts the installer and the exit timer. Answers the installer's path.
 shell::CommandResult orvik_update_install(shell::App& app, UpdateSlot& slot);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

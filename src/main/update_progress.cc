@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 std::int32_t update_percent(std::uint64_t received, std::uint64_t total) {
   if (total == 0) return -1;
@@ -20,4 +20,4 @@ nlohmann::ordered_json update_progress_json(const UpdateProgress& progress) {
   return payload;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

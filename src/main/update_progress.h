@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kUpdateProgressEvent = "orvik://update-progress";
 
@@ -24,4 +24,4 @@ std::int32_t update_percent(std::uint64_t received, std::uint64_t total);
 // {"received":R,"total":T,"percent":P}, in this key order.
 nlohmann::ordered_json update_progress_json(const UpdateProgress& progress);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 struct UpdateSlot {
   std::mutex mutex;
@@ -20,4 +20,4 @@ struct UpdateSlot {
   std::uint64_t received = 0;
 };
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

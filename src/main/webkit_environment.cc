@@ -4,7 +4,7 @@
 
 #include "platform/os/environment.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 std::expected<void, std::string> prepare_webkit_environment() {
   for (const std::string_view name : kWebKitSwitches) {
@@ -14,4 +14,4 @@ std::expected<void, std::string> prepare_webkit_environment() {
   return {};
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

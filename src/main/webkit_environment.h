@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::array<std::string_view, 2> kWebKitSwitches = {
     "WEBKIT_DISABLE_DMABUF_RENDERER", "WEBKIT_DISABLE_COMPOSITING_MODE"};
@@ -16,4 +16,4 @@ inline constexpr std::array<std::string_view, 2> kWebKitSwitches = {
 // The error is the platform's description of a refused change.
 std::expected<void, std::string> prepare_webkit_environment();
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

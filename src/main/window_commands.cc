@@ -9,7 +9,7 @@
 #include "src/main/start_address.h"
 #include "src/main/window_label.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 constexpr double kDefaultWidth = 1280, kDefaultHeight = 800;
@@ -38,7 +38,7 @@ std::string panel_init_script(const std::string& serialized_start_address) {
   std::string script = "window.__QX_PANEL_URL=";
   script += quote_for_script(serialized_start_address);
   script += ";\n";
-  script += desktop_bridge_script();
+  script += page_scripts::desktop_bridge_script();
   return script;
 }
 
@@ -96,4 +96,4 @@ shell::CommandResult orvik_open_window(shell::App& app, std::string_view start_a
   return shell::Json(nullptr);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -11,7 +11,7 @@
 #include "platform/shell/api/invoke.h"
 #include "platform/shell/api/window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kUnknownWindowOp = "orvik_window_ctl: unknown op";
 inline constexpr std::string_view kOpenWindowNoPanelAddress =
@@ -48,4 +48,4 @@ struct OpenWindowRequest {
 shell::CommandResult orvik_open_window(shell::App& app, std::string_view start_address,
                                        const OpenWindowRequest& request);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

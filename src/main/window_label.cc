@@ -1,7 +1,7 @@
 // The label rule of panel windows.
 #include "src/main/window_label.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 std::string panel_window_label(const std::optional<std::string>& requested) {
   std::string label;
@@ -18,4 +18,4 @@ std::string panel_window_label(const std::optional<std::string>& requested) {
   return label;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kDefaultPanelLabel = "orvik-game";
 inline constexpr std::size_t kMaxLabelChars = 48;
@@ -15,4 +15,4 @@ inline constexpr std::size_t kMaxLabelChars = 48;
 // when the argument is absent, empty or nothing is kept.
 std::string panel_window_label(const std::optional<std::string>& requested);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -4,7 +4,7 @@
 
 #include "platform/os/ui_language.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 constexpr std::uint16_t kPrimaryLanguageMask = 0x3FF;
 constexpr std::uint16_t kPersian = 0x29;
@@ -16,4 +16,4 @@ std::string window_title_for(std::uint16_t langid) {
 
 std::string window_title() { return window_title_for(os::user_default_ui_language()); }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

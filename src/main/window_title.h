@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::main {
 
 inline constexpr std::string_view kEnglishTitle = "Starling Keep";
 inline constexpr std::string_view kPersianTitle = "نگهبان سار";
@@ -15,4 +15,4 @@ std::string window_title_for(std::uint16_t langid);
 // The title for the user's UI language; a fresh copy at each call.
 std::string window_title();
 
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -4,7 +4,7 @@
 #include "platform/os/environment.h"
 #include "platform/text/utf8.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 bool shared_signin_enabled() {
   const auto value = os::env("ORVIK_SHARED_SIGNIN");
@@ -12,4 +12,4 @@ bool shared_signin_enabled() {
   return text::trim_white_space(*value) != "0";
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -2,10 +2,10 @@
 // every call.
 #pragma once
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 // False only when ORVIK_SHARED_SIGNIN, with Unicode white space trimmed at both ends, is exactly
 // "0". Unset, not UTF-8, empty, "00", "false", "off": true.
 bool shared_signin_enabled();
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

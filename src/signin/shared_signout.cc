@@ -8,7 +8,7 @@
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 #include "desktop-shell/shared-signin/src/vault.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 SignoutStore context_store(const SigninContext& context) {
   return SignoutStore{
@@ -44,4 +44,4 @@ std::expected<bool, SigninFailure> shared_signout(SigninContext& context,
   return had_record;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

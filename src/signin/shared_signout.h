@@ -12,7 +12,7 @@
 #include "src/signin/signin_context.h"
 #include "src/signin/signin_failure.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 // The two store operations a sign-out needs. The sign-out normally works on the context's entry
 // in the credential store; tests put in a store that fails one of them.
@@ -30,4 +30,4 @@ std::expected<bool, SigninFailure> shared_signout(SigninContext& context);
 std::expected<bool, SigninFailure> shared_signout(SigninContext& context,
                                                   const SignoutStore& store);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace orvik::desktop::signin_code {
+namespace orvik::signin::signin_code {
 
 inline constexpr std::string_view kBusy = "busy";
 inline constexpr std::string_view kRefused = "refused";
@@ -19,4 +19,4 @@ inline constexpr std::string_view kOffline = "offline";
 // The rejection of a command that demands the application's own page, when the caller is not.
 inline constexpr std::string_view kNotOwnPage = "no";
 
-}  // namespace orvik::desktop::signin_code
+}  // namespace orvik::signin::signin_code

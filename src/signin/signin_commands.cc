@@ -17,7 +17,7 @@
 #include "src/signin/signin_log.h"
 #include "src/signin/signout_watch.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 using WorkResult = std::expected<bool, SigninFailure>;
@@ -187,4 +187,4 @@ void orvik_signin_forget_here(std::shared_ptr<shell::Window> window, bool own_pa
       runtime);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -19,7 +19,7 @@
 #include "src/signin/signin_failure.h"
 #include "src/signin/signout_watch.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 // Settles one page call; called exactly once, from whichever thread the command ends on.
 using CommandReply = std::function<void(shell::CommandResult)>;
@@ -67,4 +67,4 @@ void orvik_signin_forget_here(std::shared_ptr<shell::Window> window, bool own_pa
                               std::string builtin_start_address, CommandReply reply,
                               runtime::Runtime& runtime, SignoutBaseline& baseline);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -4,7 +4,7 @@
 #include "desktop-shell/shared-signin/src/signin_dir.h"
 #include "desktop-shell/shared-signin/src/vault.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 SigninContext make_signin_context() { return make_signin_context(shared_signin::signin_dir()); }
 
@@ -14,4 +14,4 @@ SigninContext make_signin_context(std::filesystem::path signin_dir) {
                        std::move(signin_dir), kSigninLockTimeout, shared_signin::signin_http_client()};
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -9,7 +9,7 @@
 
 #include "desktop-shell/shared-signin/src/net/signin_http_client.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 // The time-out of every device-lock acquisition of the sign-in operations.
 inline constexpr std::chrono::nanoseconds kSigninLockTimeout = std::chrono::seconds(3);
@@ -28,4 +28,4 @@ SigninContext make_signin_context();
 // blocking worker).
 SigninContext make_signin_context(std::filesystem::path signin_dir);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -3,7 +3,7 @@
 
 #include "src/signin/signin_codes.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 std::string code_word(const SigninFailure& failure) {
   switch (failure.kind) {
@@ -26,4 +26,4 @@ SigninFailure failure_from(shared_signin::ExchangeError error) {
   return SigninFailure::with_text(signin_code::kUnavailable);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -9,7 +9,7 @@
 #include "desktop-shell/shared-signin/src/device_lock.h"
 #include "desktop-shell/shared-signin/src/net/exchange_error.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 struct SigninFailure {
   enum class Kind { Busy, Refused, NoVault, Text };
@@ -35,4 +35,4 @@ SigninFailure failure_from(const shared_signin::LockError& error);
 // Refused, Text "unavailable" or Text "bad-reply".
 SigninFailure failure_from(shared_signin::ExchangeError error);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -6,7 +6,7 @@
 #include "desktop-shell/shared-signin/src/file_io.h"
 #include "desktop-shell/shared-signin/src/log_safe.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 std::string signin_log_line(std::string_view message) {
   std::string line(kSigninLogPrefix);
@@ -23,4 +23,4 @@ void signin_log(std::string_view message) {
   shared_signin::write_all(STDERR_FILENO, line);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

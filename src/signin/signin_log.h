@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 inline constexpr std::string_view kSigninLogPrefix = "[orvik-signin] ";
 
@@ -17,4 +17,4 @@ std::string signin_log_line(std::string_view message);
 // process has no standard error.
 void signin_log(std::string_view message);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -11,7 +11,7 @@
 #include "src/signin/shared_signout.h"
 #include "src/signin/signin_context.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 constexpr std::string_view kLead = "shared sign-in: ";
@@ -59,4 +59,4 @@ int run_signout_mode() {
   return emit(outcome);
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

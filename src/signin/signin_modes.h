@@ -11,7 +11,7 @@
 #include "desktop-shell/shared-signin/src/shared_record.h"
 #include "src/signin/signin_failure.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 inline constexpr int kFlagModeDone = 0;
 inline constexpr int kSignoutFailed = 2;
@@ -36,4 +36,4 @@ FlagModeOutcome signout_outcome(const std::expected<bool, SigninFailure>& result
 int run_signin_state_mode();
 int run_signout_mode();
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

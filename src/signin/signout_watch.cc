@@ -12,7 +12,7 @@
 #include "platform/url/url.h"
 #include "src/signin/signin_log.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 bool on_signed_out_elsewhere(shell::Window& window, std::string_view start_address,
                              SignoutBaseline& baseline) {
@@ -64,4 +64,4 @@ void install_signout_watch(shell::App& app, const std::shared_ptr<shell::Window>
   }
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -16,7 +16,7 @@
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/window.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 // The newest sign-out stamp this process has taken as seen; 0 until the start-up hand-off sets
 // it. Written only by atomic exchange (start-up, forget-here, a check that acts), read by load.
@@ -55,4 +55,4 @@ void focus_signin_recheck(shell::Window& window, const shell::WindowEvent& event
 void install_signout_watch(shell::App& app, const std::shared_ptr<shell::Window>& window,
                            const std::string& start_address, SignoutBaseline& baseline);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

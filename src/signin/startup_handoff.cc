@@ -13,7 +13,7 @@
 #include "src/signin/signin_log.h"
 #include "src/signin/signout_watch.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 // The part that runs under the lock: the hand-off address, or why there is none.
@@ -109,4 +109,4 @@ std::optional<std::string> startup_handoff(const SigninContext& context,
   return std::nullopt;
 }
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

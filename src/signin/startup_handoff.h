@@ -17,7 +17,7 @@
 #include "src/signin/signin_context.h"
 #include "src/signin/signout_watch.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 
 // Why the shell starts without a hand-off.
 enum class StartReason { NoRecord, Refused, Offline, Busy, NoVault };
@@ -59,4 +59,4 @@ std::optional<std::string> startup_handoff(const SigninContext& context,
                                            const HandoffServices& services,
                                            SignoutBaseline& baseline);
 
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -40,7 +40,7 @@ TEST_F(SigninLogSafety, NoSecretInStderr) {
 
   std::string record_text;
   {
-    auto context = desktop::make_signin_context();
+    auto context = signin::make_signin_context();
     auto minted = shared_signin::mint_ticket(context.http_client, access);
     auto session = minted ? shared_signin::exchange_ticket(context.http_client, minted->view())
                           : std::expected<shared_signin::ClientSession, shared_signin::ExchangeError>(
@@ -50,12 +50,12 @@ TEST_F(SigninLogSafety, NoSecretInStderr) {
     if (record) {
       record_text = shared_signin::shared_record_to_json(*record).str();
       if (shared_signin::vault_store(context.vault_service, context.vault_user, record_text))
-        desktop::signin_log("mint: shared record written");
+        signin::signin_log("mint: shared record written");
     }
-    const auto out = desktop::shared_signout(context);
-    desktop::signin_log(out && *out ? "forget: record removed" : "forget: no record");
+    const auto out = signin::shared_signout(context);
+    signin::signin_log(out && *out ? "forget: record removed" : "forget: no record");
     // A message that carries a credential by mistake is still cleaned by the formatter.
-    desktop::signin_log("mint: " + record_text);
+    signin::signin_log("mint: " + record_text);
   }
 
   fflush(stderr);

@@ -28,10 +28,10 @@ class SigninSignout : public SigninE2ETest {
 
 TEST_F(SigninSignout, LogsOutDeletesStamps) {
   store_record("refresh-0123456789");
-  auto context = desktop::make_signin_context();
+  auto context = signin::make_signin_context();
   const std::int64_t before = shared_signin::now_ms();
-  const auto result = desktop::shared_signout(context);
-  ASSERT_TRUE(result.has_value()) << desktop::code_word(result.error());
+  const auto result = signin::shared_signout(context);
+  ASSERT_TRUE(result.has_value()) << signin::code_word(result.error());
   EXPECT_TRUE(*result);
   const auto logout = stub().wait_for_request("/api/auth/logout", 1s);
   ASSERT_TRUE(logout.has_value()) << logout.error();
@@ -47,9 +47,9 @@ TEST_F(SigninSignout, LogsOutDeletesStamps) {
 TEST_F(SigninSignout, NoValidRecord) {
   for (const bool invalid_stored : {false, true}) {
     if (invalid_stored) store_text("not a record");
-    auto context = desktop::make_signin_context();
+    auto context = signin::make_signin_context();
     const std::int64_t stored_stamp = shared_signin::read_signed_out_at(signin_dir());
-    const auto result = desktop::shared_signout(context);
+    const auto result = signin::shared_signout(context);
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
     EXPECT_EQ(logout_requests(), 0u);
@@ -61,9 +61,9 @@ TEST_F(SigninSignout, NoValidRecord) {
 TEST_F(SigninSignout, ServiceUnreachable) {
   store_record("refresh-0123456789");
   ASSERT_TRUE(stub().set_listen_mode(ListenMode::Blackhole).has_value());
-  auto context = desktop::make_signin_context();
-  std::expected<bool, desktop::SigninFailure> result;
-  const auto took = time_of([&] { result = desktop::shared_signout(context); });
+  auto context = signin::make_signin_context();
+  std::expected<bool, signin::SigninFailure> result;
+  const auto took = time_of([&] { result = signin::shared_signout(context); });
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(*result);
   EXPECT_GE(took, 3900ms);  // the logout waited for the connection time-out
@@ -73,12 +73,12 @@ TEST_F(SigninSignout, ServiceUnreachable) {
 
 TEST_F(SigninSignout, StoreNotChangeable) {
   store_record("refresh-0123456789");
-  auto context = desktop::make_signin_context();
-  desktop::SignoutStore store = desktop::context_store(context);
+  auto context = signin::make_signin_context();
+  signin::SignoutStore store = signin::context_store(context);
   store.remove = [] { return std::expected<void, std::string>(std::unexpected("read-only store")); };
-  const auto result = desktop::shared_signout(context, store);
+  const auto result = signin::shared_signout(context, store);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(desktop::code_word(result.error()), "no-vault");
+  EXPECT_EQ(signin::code_word(result.error()), "no-vault");
   EXPECT_EQ(logout_requests(), 1u);  // the service was told already
   EXPECT_TRUE(stored_text().has_value());
   EXPECT_FALSE(std::filesystem::exists(signin_dir() / "signed-out-at"));
@@ -87,9 +87,9 @@ TEST_F(SigninSignout, StoreNotChangeable) {
 TEST_F(SigninSignout, StampWraps) {
   std::filesystem::create_directories(signin_dir());
   ASSERT_TRUE(shared_signin::write_signed_out_at(signin_dir(), std::numeric_limits<std::int64_t>::max()));
-  auto context = desktop::make_signin_context();
+  auto context = signin::make_signin_context();
   const std::int64_t before = shared_signin::now_ms();
-  ASSERT_TRUE(desktop::shared_signout(context).has_value());
+  ASSERT_TRUE(signin::shared_signout(context).has_value());
   const std::int64_t stamp = shared_signin::read_signed_out_at(signin_dir());
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, shared_signin::now_ms());

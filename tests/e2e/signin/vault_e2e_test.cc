@@ -65,10 +65,10 @@ TEST_F(SigninVault, NonUtf8SecretFails) {
   ASSERT_FALSE(read.has_value());
   EXPECT_FALSE(read.error().empty());
 
-  auto context = desktop::make_signin_context();
-  const auto result = desktop::shared_signout(context);
+  auto context = signin::make_signin_context();
+  const auto result = signin::shared_signout(context);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(desktop::code_word(result.error()), "no-vault");
+  EXPECT_EQ(signin::code_word(result.error()), "no-vault");
   EXPECT_TRUE(stored_text().has_value());  // not deleted
   EXPECT_FALSE(std::filesystem::exists(signin_dir() / "signed-out-at"));
 }
@@ -100,10 +100,10 @@ TEST_F(SigninWithoutVault, FailsAtOnce) {
     EXPECT_FALSE(shared_signin::read_shared_record(kVaultService, kVaultUser).has_value());
     EXPECT_FALSE(shared_signin::vault_store(kVaultService, kVaultUser, "{}").has_value());
     EXPECT_FALSE(shared_signin::vault_delete(kVaultService, kVaultUser).has_value());
-    auto context = desktop::make_signin_context();
-    const auto result = desktop::shared_signout(context);
+    auto context = signin::make_signin_context();
+    const auto result = signin::shared_signout(context);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(desktop::code_word(result.error()), "no-vault");
+    EXPECT_EQ(signin::code_word(result.error()), "no-vault");
   });
   EXPECT_LT(took, 5s);
 }

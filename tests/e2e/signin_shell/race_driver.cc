@@ -29,24 +29,24 @@ namespace {
 
 using namespace orvik;
 
-bool allowed(const desktop::SigninFailure& failure) {
-  return failure.kind == desktop::SigninFailure::Kind::Busy;
+bool allowed(const signin::SigninFailure& failure) {
+  return failure.kind == signin::SigninFailure::Kind::Busy;
 }
 
-bool report(const std::expected<bool, desktop::SigninFailure>& result) {
-  std::printf("%s\n", result ? "ok" : desktop::code_word(result.error()).c_str());
+bool report(const std::expected<bool, signin::SigninFailure>& result) {
+  std::printf("%s\n", result ? "ok" : signin::code_word(result.error()).c_str());
   return result || allowed(result.error());
 }
 
 bool mint_round(long round) {
   const std::string token =
       "race-access-" + std::to_string(::getpid()) + "-" + std::to_string(round);
-  return report(desktop::mint_task(shared_signin::signin_dir(), secrets::SecretText(token)));
+  return report(signin::mint_task(shared_signin::signin_dir(), secrets::SecretText(token)));
 }
 
 bool signout_round(const char* order_file) {
-  desktop::SigninContext context = desktop::make_signin_context();
-  desktop::SignoutStore store = desktop::context_store(context);
+  signin::SigninContext context = signin::make_signin_context();
+  signin::SignoutStore store = signin::context_store(context);
   auto remove = store.remove;
   store.remove = [&]() {
     const std::string line = std::to_string(shared_signin::read_signed_out_at(context.signin_dir)) + "\n";
@@ -57,7 +57,7 @@ bool signout_round(const char* order_file) {
     }
     return remove();
   };
-  return report(desktop::shared_signout(context, store));
+  return report(signin::shared_signout(context, store));
 }
 
 bool program_round(const char* program) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvik::desktop::test {
+namespace orvik::main::test {
 
 inline std::string encode_base64(std::string_view bytes) {
   static constexpr char kAlphabet[] =
@@ -27,4 +27,4 @@ inline std::string encode_base64(std::string_view bytes) {
   return out;
 }
 
-}  // namespace orvik::desktop::test
+}  // namespace orvik::main::test

@@ -9,7 +9,7 @@
 
 #include "tests/unit/desktop_commands/base64_encode.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 std::optional<std::string> decode(std::string_view data) {
@@ -115,4 +115,4 @@ TEST(Base64, EveryByteValueAtEveryPlaceOfALongChunk) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -16,7 +16,7 @@
 #include "src/main/start_address.h"
 #include "tests/unit/fakes/fake_app.h"
 
-namespace orvik::desktop::test {
+namespace orvik::main::test {
 
 class CallRecorder {
  public:
@@ -103,4 +103,4 @@ inline std::string text_of(const shell::CommandResult& result) {
   return result ? "(value) " + result->dump() : result.error();
 }
 
-}  // namespace orvik::desktop::test
+}  // namespace orvik::main::test

@@ -12,7 +12,7 @@
 #include "tests/unit/desktop_commands/standins.h"
 #include "tests/unit/fakes/fake_app.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 using test::dispatch;
@@ -148,4 +148,4 @@ TEST(CommandHandler, SynchronousOnTheCallingThreadAsynchronousAsATask) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

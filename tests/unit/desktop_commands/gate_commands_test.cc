@@ -8,7 +8,7 @@
 #include "tests/unit/desktop_commands/standins.h"
 #include "tests/unit/fakes/fake_window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 using test::dispatch;
@@ -111,4 +111,4 @@ TEST(OpenAppWindow, StartsTheProgramWithTheSerialisedAddress) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

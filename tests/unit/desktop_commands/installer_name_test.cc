@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 struct Case {
@@ -65,4 +65,4 @@ TEST(InstallerName, KindFromTheLowerCasedName) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -10,7 +10,7 @@
 #include "orvik/build_settings.h"
 #include "tests/unit/fakes/fake_window.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 std::string on_host(std::string_view before, std::string_view after) {
@@ -67,4 +67,4 @@ TEST(OwnPage, JudgesTheCallingDocumentNotWhatTheWindowShowsNow) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 struct RateCase {
@@ -78,4 +78,4 @@ TEST(SpeechArguments, BlankMeansOnlyUnicodeWhiteSpace) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

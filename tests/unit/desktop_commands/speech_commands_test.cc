@@ -6,7 +6,7 @@
 #include "tests/unit/desktop_commands/command_call.h"
 #include "tests/unit/desktop_commands/standins.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -108,4 +108,4 @@ TEST_F(SpeechCommands, AvailabilityIsComputedOnceButSpeechLooksAgain) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

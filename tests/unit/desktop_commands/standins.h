@@ -14,7 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace orvik::desktop::test {
+namespace orvik::main::test {
 
 class StandIns {
  public:
@@ -95,4 +95,4 @@ class StandIns {
   std::optional<std::string> old_path_;
 };
 
-}  // namespace orvik::desktop::test
+}  // namespace orvik::main::test

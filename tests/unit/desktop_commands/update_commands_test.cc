@@ -17,7 +17,7 @@
 #include "tests/unit/desktop_commands/standins.h"
 #include "tests/unit/fakes/fake_app.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 namespace fs = std::filesystem;
@@ -259,4 +259,4 @@ TEST_F(UpdateCommands, ConcurrentChunksNeverInterleave) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 struct Case {
@@ -37,4 +37,4 @@ TEST(UpdateProgress, PayloadIsCompactWithKeysInOrder) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -10,7 +10,7 @@
 #include "tests/unit/desktop_commands/command_call.h"
 #include "tests/unit/fakes/fake_app.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -149,7 +149,7 @@ TEST_F(OpenWindow, OpensAPanelWindowWithItsOptions) {
   EXPECT_FALSE(s.min_inner_size.has_value());
   const std::string start = url::parse(builtin_start_address())->href();
   EXPECT_EQ(s.init_script, "window.__QX_PANEL_URL=" + quote_for_script(start) + ";\n" +
-                               std::string(desktop_bridge_script()));
+                               std::string(page_scripts::desktop_bridge_script()));
   EXPECT_EQ(app_.fake_window("orvik-game")->calls(), (Calls{"focus"}));
 }
 
@@ -188,4 +188,4 @@ TEST_F(OpenWindow, CreationFailureIsThePlatformText) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

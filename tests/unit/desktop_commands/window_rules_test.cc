@@ -7,7 +7,7 @@
 #include "src/main/window_commands.h"
 #include "src/main/window_label.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 struct LabelCase {
@@ -67,4 +67,4 @@ TEST(WindowSizes, DefaultsAndClampsPerCommand) {
 TEST(WindowSizes, DefaultPanelTitleIsTenBytes) { EXPECT_EQ(kDefaultPanelTitle.size(), 10u); }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

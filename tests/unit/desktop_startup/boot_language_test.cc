@@ -14,7 +14,7 @@
 #include "src/main/boot_language.h"
 #include "tests/unit/common/temp_dir.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 TEST(BootLanguage, LastWordMustBeAnUnsigned32BitDecimal) {
@@ -177,4 +177,4 @@ TEST_F(RegStandIn, AbsentProductNameLeavesTheKeyEndingInABackslash) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -18,7 +18,7 @@
 #include "src/main/webkit_environment.h"
 #include "src/main/window_title.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 const std::string kHost(build::kServiceHost);
@@ -178,4 +178,4 @@ TEST(ContextThread, BuildsTheBuiltInContext) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -9,7 +9,7 @@
 #include "src/main/offline_page.h"
 #include "tests/unit/fakes/fake_webview.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 // Reads a double-quoted script string literal the way a script engine does, for the escapes
@@ -137,4 +137,4 @@ TEST(OfflinePage, AttachingIsSilentWhenTheWebViewRefuses) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -6,7 +6,7 @@
 
 #include "src/main/script_quote.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 TEST(ScriptQuote, EscapesExactlyTheNamedCharacters) {
@@ -46,4 +46,4 @@ TEST(ScriptQuote, EscapesExactlyTheNamedCharacters) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

@@ -19,7 +19,7 @@
 #include "tests/unit/common/temp_dir.h"
 #include "tests/unit/fakes/fake_app.h"
 
-namespace orvik::desktop {
+namespace orvik::main {
 namespace {
 
 // The setup step on a program state of its own, which lives as long as the test's application
@@ -38,13 +38,13 @@ TEST(InitScript, GlobalLinesThenTheBridgeScript) {
   EXPECT_EQ(global_line("__X", "a\"b"), "window.__X=\"a\\\"b\";\n");
   EXPECT_EQ(main_init_script("https://h/p?a=1&b=2", "fa"),
             "window.__QX_PANEL_URL=\"https://h/p?a=1&b=2\";\nwindow.__QX_BOOT_LANG=\"fa\";\n" +
-                std::string(desktop_bridge_script()));
+                std::string(page_scripts::desktop_bridge_script()));
   EXPECT_TRUE(main_init_script("", "").starts_with(
       "window.__QX_PANEL_URL=\"\";\nwindow.__QX_BOOT_LANG=\"\";\n"));
 }
 
 TEST(BridgeScript, IsEmbeddedWithTheEcosystemDomain) {
-  const std::string_view script = desktop_bridge_script();
+  const std::string_view script = page_scripts::desktop_bridge_script();
   EXPECT_NE(script.find("var ECOSYSTEM_DOMAIN = \"" + std::string(build::kDomain) + "\";"),
             std::string_view::npos);
   EXPECT_EQ(script.find("@ORVIK_DOMAIN@"), std::string_view::npos);
@@ -169,4 +169,4 @@ TEST_F(SetupApp, UnparsableHttpAddressEndsStartUp) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::main

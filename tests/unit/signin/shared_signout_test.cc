@@ -12,7 +12,7 @@
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 #include "tests/unit/common/temp_dir.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -154,4 +154,4 @@ TEST(SharedSignout, UncreatableDirectoryIsBusy) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

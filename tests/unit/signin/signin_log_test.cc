@@ -15,7 +15,7 @@
 
 #include "tests/unit/common/temp_dir.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 // Sends this process's standard error to a file for the scope.
@@ -83,4 +83,4 @@ TEST(SigninLog, LinesOfThreadsAndProcessesNeverInterleave) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -11,7 +11,7 @@
 #include "src/signin/signin_log.h"
 #include "tests/unit/common/temp_dir.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 TEST(SharedSigninEnabled, IsOffOnlyForZero) {
@@ -88,4 +88,4 @@ TEST(LogSafe, KeepsMessagesAndHidesCredentials) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -10,7 +10,7 @@
 #include "tests/unit/fakes/fake_app.h"
 #include "tests/unit/signin_shell/scaffold.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -38,7 +38,7 @@ class SetupSignin : public ::testing::Test {
   }
   SigninSandbox sandbox_;
   orvik::test::ScopedEnv no_reg_{"PATH", "/nonexistent"};
-  DesktopState desktop_{kStart};  // outlives the application, whose end joins the watcher
+  main::DesktopState desktop_{kStart};  // outlives the application, whose end joins the watcher
   SignoutBaseline& signout_baseline = desktop_.signout_baseline;
   fakes::FakeApp app_;
 };
@@ -47,7 +47,7 @@ TEST_F(SetupSignin, HandoffFirstThenTheWatchOnTheStartAddress) {
   sandbox_.write_stamp(300);
   signout_baseline.store(0);
   const auto lines = stderr_lines_of([&] {
-    ASSERT_TRUE(setup_app(app_, desktop_, "t").has_value());
+    ASSERT_TRUE(main::setup_app(app_, desktop_, "t").has_value());
     const auto created = app_.created_windows();
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].url, kStart);  // the hand-off found no store
@@ -75,7 +75,7 @@ TEST_F(SetupSignin, SwitchedOffNoWatch) {
   orvik::test::ScopedEnv off("ORVIK_SHARED_SIGNIN", "0");
   signout_baseline.store(0);
   const auto lines = stderr_lines_of([&] {
-    ASSERT_TRUE(setup_app(app_, desktop_, "t").has_value());
+    ASSERT_TRUE(main::setup_app(app_, desktop_, "t").has_value());
     sandbox_.write_stamp(400);
     app_.fake_window("main")->fire(shell::WindowEventKind::focused);
     std::this_thread::sleep_for(kSignoutWatchInterval + 300ms);  // a watcher would have looked
@@ -87,4 +87,4 @@ TEST_F(SetupSignin, SwitchedOffNoWatch) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

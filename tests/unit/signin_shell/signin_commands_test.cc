@@ -15,17 +15,18 @@
 #include "tests/unit/fakes/fake_app.h"
 #include "tests/unit/signin_shell/scaffold.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
-// The baseline of the program state the calls are dispatched with.
-SignoutBaseline& signout_baseline = test::default_desktop().signout_baseline;
+// The calls go through the program's dispatcher, on the baseline of the state it is given.
+SignoutBaseline& signout_baseline = main::test::default_desktop().signout_baseline;
 
 using namespace std::chrono_literals;
 using shell::Json;
 using signin_test::SigninSandbox;
 using signin_test::stderr_lines_of;
-using test::text_of;
+using main::builtin_start_address;
+using main::test::text_of;
 
 std::string log_line(std::string_view message) { return "[orvik-signin] " + std::string(message); }
 
@@ -40,7 +41,7 @@ class SigninCommands : public ::testing::Test {
                                                         std::shared_ptr<shell::Window> window) {
     std::string result;
     auto lines = stderr_lines_of([&] {
-      const auto dispatched = test::dispatch(std::move(command), std::move(args), window, &app_);
+      const auto dispatched = main::test::dispatch(std::move(command), std::move(args), window, &app_);
       result = dispatched.handled ? text_of(dispatched.result) : "(not handled)";
     });
     return {result, lines};
@@ -122,10 +123,10 @@ TEST_F(SigninCommands, LockHeldElsewhereIsBusyAfterTheTimeOut) {
   lines = stderr_lines_of([&] {
     auto other = std::async(std::launch::async, [&] {
       return text_of(
-          test::dispatch("orvik_signin_forget_here", Json::object(), main_, &app_).result);
+          main::test::dispatch("orvik_signin_forget_here", Json::object(), main_, &app_).result);
     });
     mint = text_of(
-        test::dispatch("orvik_signin_mint", Json{{"access", "token"}}, main_, &app_).result);
+        main::test::dispatch("orvik_signin_mint", Json{{"access", "token"}}, main_, &app_).result);
     forget_here = other.get();
   });
   EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
@@ -178,7 +179,7 @@ TEST_F(SigninCommands, WorkDroppedByTheRunTimeIsWorker) {
     orvik_signin_share(true, secrets::SecretText("ticket"), collect, dropped);
     orvik_signin_forget(collect, dropped);
     orvik_signin_forget_here(window, true, builtin_start_address(), collect, dropped,
-                             test::default_desktop().signout_baseline);
+                             main::test::default_desktop().signout_baseline);
   });
   EXPECT_EQ(results, (std::vector<std::string>(4, "worker")));
   EXPECT_TRUE(lines.empty());
@@ -187,4 +188,4 @@ TEST_F(SigninCommands, WorkDroppedByTheRunTimeIsWorker) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

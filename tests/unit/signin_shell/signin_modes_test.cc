@@ -7,7 +7,7 @@
 #include "desktop-shell/shared-signin/src/device_lock.h"
 #include "tests/unit/signin_shell/scaffold.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -74,4 +74,4 @@ TEST(SigninModes, SignoutWhileTheLockIsHeld) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -10,7 +10,7 @@
 #include "tests/unit/fakes/fake_window.h"
 #include "tests/unit/signin_shell/scaffold.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 // The baseline of the process these tests stand for.
@@ -182,4 +182,4 @@ TEST(SignoutWatch, InstalledWatchUsesTheStartAddress) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin

@@ -12,7 +12,7 @@
 #include "src/signin/signout_watch.h"
 #include "tests/unit/signin_shell/scaffold.h"
 
-namespace orvik::desktop {
+namespace orvik::signin {
 namespace {
 
 // The baseline of the process these tests stand for.
@@ -241,4 +241,4 @@ TEST(StartupHandoff, OnTheRealStoreWithoutASecretService) {
 }
 
 }  // namespace
-}  // namespace orvik::desktop
+}  // namespace orvik::signin
