@@ -70,8 +70,7 @@ shell::CommandResult orvik_open_window(shell::App& app, const OpenWindowRequest&
   if (!start) return std::unexpected(std::string(kOpenWindowNoPanelAddress));
   const auto target = url::parse(request.url);
   if (!target) return std::unexpected(std::string(kOpenWindowBadAddress));
-  if (target->scheme() != "https" || !target->host() || target->host() != start->host())
-    return std::unexpected(std::string(kOpenWindowForeignHost));
+  if (!on_panel_host(*target, *start)) return std::unexpected(std::string(kOpenWindowForeignHost));
 
   const std::string label = panel_window_label(request.label);
   if (const auto existing = app.get_window(label)) {
