@@ -6,7 +6,7 @@
 namespace orvik::shell {
 
 namespace {
-constexpr std::string_view kSet = "app";
+constexpr std::string_view kSet = core::kAppSet;
 }  // namespace
 
 void register_app_commands(CommandSets& sets, std::shared_ptr<CoreServices>) {

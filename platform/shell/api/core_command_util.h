@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/shell/api/core_command_names.h"
 #include "platform/shell/api/core_commands.h"
 #include "platform/shell/api/window.h"
 

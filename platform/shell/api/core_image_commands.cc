@@ -7,8 +7,8 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kResources = "resources";
-constexpr std::string_view kImage = "image";
+constexpr std::string_view kResources = core::kResourcesSet;
+constexpr std::string_view kImage = core::kImageSet;
 constexpr std::string_view kNoDecoderText = "image decoding is not available";
 constexpr std::string_view kBadSizeText = "the image data does not match its width and height";
 constexpr std::uint64_t kMaxSide = 1u << 15;

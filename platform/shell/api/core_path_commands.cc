@@ -5,7 +5,7 @@
 namespace orvik::shell {
 
 namespace {
-constexpr std::string_view kSet = "path";
+constexpr std::string_view kSet = core::kPathSet;
 constexpr std::string_view kUnknownDirText = "unknown path";
 }  // namespace
 

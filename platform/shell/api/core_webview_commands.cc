@@ -7,7 +7,7 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kSet = "webview";
+constexpr std::string_view kSet = core::kWebviewSet;
 
 std::expected<std::shared_ptr<WebView>, std::string> target(const Invoke& call,
                                                             std::string_view command) {

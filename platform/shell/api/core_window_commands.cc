@@ -11,7 +11,7 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kSet = "window";
+constexpr std::string_view kSet = core::kWindowSet;
 
 std::expected<std::shared_ptr<Window>, std::string> target(const Invoke& call,
                                                            std::string_view command) {

@@ -1,7 +1,11 @@
-// The core command sets against a fake application: events reach only web views that listen,
-// images live in the resource table until closed, window queries read the window's state.
+// The core command sets against a fake application: each answers the commands its permissions
+// grant, events reach only web views that listen, images live in the resource table until
+// closed, window queries read the window's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/shell/api/core_command_names.h"
 #include "platform/shell/api/core_commands.h"
 #include "tests/unit/shell/fake_app.h"
 
@@ -114,6 +118,18 @@ TEST_F(CoreCommandsTest, PathCommandsResolveBaseDirectories) {
   EXPECT_EQ(*run("path", "resolve", {{"paths", {"x", "y/.."}}}), Json("/home/u/x"));
   EXPECT_EQ(*run("path", "basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}), Json("b"));
   EXPECT_FALSE(run("path", "join", {{"paths", {"a", 1}}}));
+}
+
+// The handlers are registered under their own names, apart from the lists the permission data is
+// built from; the two must name the same commands. The tray set has permissions only.
+TEST_F(CoreCommandsTest, EachSetAnswersExactlyTheCommandsItsDefaultPermissionsGrant) {
+  for (const core::SetNames& set : core::kSetNames) {
+    SCOPED_TRACE(set.name);
+    std::vector<std::string> granted;
+    if (set.name != core::kTraySet) granted.assign(set.defaults.begin(), set.defaults.end());
+    std::ranges::sort(granted);
+    EXPECT_EQ(sets.commands(set.name), granted);
+  }
 }
 
 }  // namespace
