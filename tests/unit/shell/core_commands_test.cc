@@ -7,12 +7,12 @@
 
 #include "platform/shell/api/core_command_names.h"
 #include "platform/shell/api/core_commands.h"
-#include "tests/unit/shell/fake_app.h"
+#include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::shell {
 namespace {
 
-using testing::FakeApp;
+using fakes::FakeApp;
 
 class CoreCommandsTest : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class CoreCommandsTest : public ::testing::Test {
   ResourceTable resources;
   std::shared_ptr<CoreServices> services;
   CommandSets sets;
-  std::shared_ptr<testing::FakeWindow> main, other;
+  std::shared_ptr<fakes::FakeWindow> main, other;
   std::vector<std::string> targeted;
 };
 
@@ -64,8 +64,8 @@ TEST_F(CoreCommandsTest, ListenRegistersTheCallingWebViewUntilUnlisten) {
 
 TEST_F(CoreCommandsTest, EmitGoesToTheAppAndEmitToToOneTarget) {
   EXPECT_TRUE(run("event", "emit", {{"event", "e"}, {"payload", {{"a", 1}}}}));
-  ASSERT_EQ(app.emitted.size(), 1u);
-  EXPECT_EQ(app.emitted[0].second, Json({{"a", 1}}));
+  ASSERT_EQ(app.emitted().size(), 1u);
+  EXPECT_EQ(Json::parse(app.emitted()[0].payload), Json({{"a", 1}}));
   EXPECT_TRUE(run("event", "emit_to", {{"target", "private-2"}, {"event", "e"}}));
   EXPECT_TRUE(run("event", "emit_to",
                   {{"target", {{"kind", "WebviewWindow"}, {"label", "main"}}}, {"event", "e"},
@@ -94,9 +94,8 @@ TEST_F(CoreCommandsTest, ImagesLiveUntilClosed) {
 }
 
 TEST_F(CoreCommandsTest, WindowQueriesReadTheTargetWindow) {
-  main->window_state.inner_size = {1280, 800};
-  main->window_state.maximized = true;
-  other->window_state.title = "battle";
+  main->set_fake_state({.maximized = true, .width = 1280, .height = 800});
+  other->set_fake_state({.title = "battle"});
   EXPECT_EQ(*run("window", "inner_size", Json::object()), Json({{"width", 1280}, {"height", 800}}));
   EXPECT_EQ(*run("window", "is_maximized", Json::object()), Json(true));
   EXPECT_EQ(*run("window", "title", {{"label", "private-2"}}), Json("battle"));
