@@ -9,38 +9,51 @@ function(orvik_module name)
   target_link_libraries(${name} PUBLIC ${M_PUBLIC_LIBS} PRIVATE ${M_PRIVATE_LIBS})
 endfunction()
 
-# orvik_unit_test(NAME SOURCES ... LIBS ...): a GoogleTest program, its tests discovered into CTest
-# with the label "unit". A test that calls GTEST_SKIP is reported as skipped.
-function(orvik_unit_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 60)
-  endif()
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${name} PRIVATE ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             ORVIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS unit TIMEOUT ${T_TIMEOUT} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# orvik_add_subdirectories(FOLDER [EXCEPT NAME ...]): adds each folder directly under FOLDER that
+# has a CMakeLists.txt, in name order, but for the EXCEPT ones.
+function(orvik_add_subdirectories folder)
+  cmake_parse_arguments(A "" "" "EXCEPT" ${ARGN})
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*)
+  foreach(dir IN LISTS dirs)
+    get_filename_component(dir_name ${dir} NAME)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt AND NOT dir_name IN_LIST A_EXCEPT)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
 endfunction()
 
-# orvik_e2e_test(NAME SOURCES ... LIBS ...): like a unit test, labelled "e2e"; these run only
-# inside the end-to-end harness (tests/support/harness.sh), which provides the display, the
-# Secret Service, the stub service and the private mount namespace. The harness has one stub,
-# which every test resets and scripts, so the tests hold a common lock and run one at a time even
-# under "ctest -j".
-function(orvik_e2e_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+# The GoogleTest program behind both kinds of test: SOURCES linked to LIBS, then SUPPORT, its tests
+# discovered into CTest with LABEL, DEFAULT_TIMEOUT seconds unless the caller gave TIMEOUT, and
+# the further test PROPERTIES. A test that calls GTEST_SKIP is reported as skipped.
+function(orvik_gtest_program name label default_timeout)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;SUPPORT;PROPERTIES" ${ARGN})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT ${default_timeout})
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} orvik_e2e_support GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${T_SUPPORT}
+                                        GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ORVIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS e2e TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK orvik_stub_service
+    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES}
                SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
+# orvik_unit_test(NAME SOURCES ... LIBS ... [TIMEOUT S]): a GoogleTest program, its tests
+# discovered into CTest with the label "unit" (60 s each unless TIMEOUT says otherwise).
+function(orvik_unit_test name)
+  orvik_gtest_program(${name} unit 60 ${ARGN})
+endfunction()
+
+# orvik_e2e_test(NAME SOURCES ... LIBS ... [TIMEOUT S]): like a unit test, labelled "e2e" (120 s
+# each by default); these run only inside the end-to-end harness (tests/support/harness.sh),
+# which provides the display, the Secret Service, the stub service and the private mount
+# namespace. The harness has one stub, which every test resets and scripts, so the tests hold a
+# common lock and run one at a time even under "ctest -j".
+function(orvik_e2e_test name)
+  orvik_gtest_program(${name} e2e 120 ${ARGN}
+    SUPPORT orvik_e2e_support
+    PROPERTIES RESOURCE_LOCK orvik_stub_service)
 endfunction()

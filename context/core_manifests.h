@@ -3,7 +3,6 @@
 #pragma once
 
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,18 +14,6 @@ namespace acl = shell::acl;
 
 inline constexpr std::string_view kCoreManifestKey = "core";
 inline constexpr std::string_view kDefaultSetId = "default";
-
-// One core command set: the commands of its default set in their listed order, then the rest
-// of its commands (ascending).
-struct CoreCommandSet {
-  std::string_view name;  // "window"; its manifest key is "core:window"
-  std::span<const std::string_view> defaults;
-  std::span<const std::string_view> others;
-};
-
-// The nine sets in manifest-key order (app, event, image, menu, path, resources, tray, webview,
-// window).
-std::span<const CoreCommandSet> core_command_sets();
 
 // "core:" + set name.
 std::string core_manifest_key(std::string_view set_name);

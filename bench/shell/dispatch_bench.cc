@@ -4,7 +4,7 @@
 
 #include "platform/shell/bridge/bridge.h"
 #include "platform/shell/bridge/ipc_message.h"
-#include "tests/unit/shell/fake_app.h"
+#include "tests/unit/fakes/fake_app.h"
 #include "tests/unit/shell/test_permissions.h"
 
 namespace {
@@ -12,8 +12,10 @@ namespace {
 using namespace orvik::shell;
 
 void BM_DispatchOneCall(benchmark::State& state) {
-  testing::FakeApp app;
-  app.mutable_context().permissions.resolved = testing::local_only_set({"bench_ping"});
+  orvik::fakes::FakeApp app;
+  AppContext context;
+  context.permissions.resolved = testing::local_only_set({"bench_ping"});
+  app.set_context(std::move(context));
   auto window = app.add_window("main");
   CommandBridge bridge(app, [](Invoke& call) {
     call.responder.resolve(Json(nullptr));

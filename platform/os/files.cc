@@ -26,6 +26,19 @@ void UniqueFd::reset(int fd) {
   fd_ = fd;
 }
 
+int UniqueFd::close() { return ::close(release()); }
+
+std::expected<void, int> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(errno);
+    if (n == 0) return std::unexpected(EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> read_regular_file(
     const std::filesystem::path& path, std::size_t max_bytes) {
   auto failed = [&](std::string_view why) {

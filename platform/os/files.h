@@ -1,6 +1,7 @@
-// Reading a file that a caller outside the program names (a page's command, for example):
-// only a regular file is read, only up to a bound, and opening it never blocks, so a folder, a
-// device or a FIFO is refused with a text instead of hanging or draining the program.
+// File descriptors: the one holder that closes them, the one way to write all of a text, and
+// reading a file that a caller outside the program names (a page's command, for example): only a
+// regular file is read, only up to a bound, and opening it never blocks, so a folder, a device or
+// a FIFO is refused with a text instead of hanging or draining the program.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik::os {
@@ -27,10 +29,18 @@ class UniqueFd {
   explicit operator bool() const { return fd_ >= 0; }
   int release();
   void reset(int fd = -1);
+  // Closes now and gives close(2)'s answer (0, or -1 with errno set): a writer learns there that
+  // the system lost what it wrote.
+  int close();
 
  private:
   int fd_ = -1;
 };
+
+// Writes all of `bytes` to `fd`, retrying interrupted calls and continuing after short writes.
+// The failure is the errno of the refused write (EIO when the system wrote nothing without
+// saying why).
+std::expected<void, int> write_all(int fd, std::string_view bytes);
 
 // The whole file, when it is a regular file of at most `max_bytes` (after following links).
 // Failures: "cannot read " + path + ": " + the reason (the system's text, "not a regular file",

@@ -25,6 +25,9 @@ struct ProcessSpec {
   std::uint32_t windows_creation_flags = 0;
 };
 
+// CREATE_NO_WINDOW: a console program started with it opens no console window.
+inline constexpr std::uint32_t kCreateNoWindow = 0x08000000;
+
 // exit_status is the child's exit code, or -1 when a signal ended it. out/err hold what the child
 // wrote when the stream was `piped`, else they stay empty.
 struct ProcessOutput {

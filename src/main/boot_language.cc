@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kRegistryTool = "reg";
 constexpr std::string_view kKeyPrefix = "HKCU\\Software\\";
-constexpr std::uint32_t kCreateNoWindow = 0x08000000;
 constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
 
 }  // namespace
@@ -77,7 +76,7 @@ std::string read_boot_language(const std::optional<std::string>& publisher,
         .in = os::Stdio::null,
         .out = os::Stdio::piped,
         .err = os::Stdio::piped,
-        .windows_creation_flags = kCreateNoWindow,
+        .windows_creation_flags = os::kCreateNoWindow,
     };
     const auto output = os::run(spec);
     if (!output) continue;

@@ -8,31 +8,12 @@
 #include <unistd.h>
 
 #include "platform/os/environment.h"
+#include "platform/os/files.h"
 
 namespace orvik::main {
 namespace {
 
 std::string os_text(int error) { return std::strerror(error); }
-
-// Closes on every way out; close errors after a successful write are reported by the caller.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release_and_close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -51,26 +32,22 @@ std::expected<std::filesystem::path, std::string> prepare_download_dir() {
 }
 
 std::expected<void, std::string> create_empty_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return std::unexpected(os_text(errno));
-  if (fd.release_and_close() != 0) return std::unexpected(os_text(errno));
+  // Closed on every way out; a close that fails after the work is reported.
+  os::UniqueFd fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd) return std::unexpected(os_text(errno));
+  if (fd.close() != 0) return std::unexpected(os_text(errno));
   return {};
 }
 
 std::expected<void, std::string> append_to_file(const std::filesystem::path& path,
                                                 std::span<const std::uint8_t> bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return std::unexpected(os_text(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(os_text(errno));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (fd.release_and_close() != 0) return std::unexpected(os_text(errno));
+  os::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return std::unexpected(os_text(errno));
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (auto written = os::write_all(fd.get(), text); !written)
+    return std::unexpected(os_text(written.error()));
+  if (fd.close() != 0) return std::unexpected(os_text(errno));
   return {};
 }
 

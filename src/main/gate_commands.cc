@@ -27,8 +27,7 @@ shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes,
   if (!start) return std::unexpected(std::string(kAppWindowNoPanelAddress));
   const auto target = url::parse(address);
   if (!target) return std::unexpected(std::string(kBadAddress));
-  if (target->scheme() != "https" || !target->host() || target->host() != start->host())
-    return std::unexpected(std::string(kForeignHostRefused));
+  if (!on_panel_host(*target, *start)) return std::unexpected(std::string(kForeignHostRefused));
   const auto exe = os::current_exe();
   if (!exe) return std::unexpected(exe.error());
   const auto started = processes.spawn(os::ProcessSpec{.program = exe->string(),

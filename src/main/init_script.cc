@@ -1,4 +1,4 @@
-// Building the main window's initialisation script. The values go in quoted form, exactly the
+// Building the windows' initialisation script. The values go in quoted form, exactly the
 // text received: the page must see the start address as the user wrote it.
 #include "src/main/init_script.h"
 
@@ -16,9 +16,10 @@ std::string global_line(std::string_view name, std::string_view value) {
   return line;
 }
 
-std::string main_init_script(std::string_view start_address, std::string_view boot_language) {
+std::string init_script(std::string_view start_address,
+                        std::optional<std::string_view> boot_language) {
   std::string script = global_line("__QX_PANEL_URL", start_address);
-  script += global_line("__QX_BOOT_LANG", boot_language);
+  if (boot_language) script += global_line("__QX_BOOT_LANG", *boot_language);
   script += page_scripts::desktop_bridge_script();
   return script;
 }

@@ -19,7 +19,7 @@ os::ProcessSpec installer_process(const std::filesystem::path& path) {
     case InstallerKind::command_interpreter:
       spec.program = "cmd";
       spec.args = {"/C", "start", "", path.string(), "/S", "/UPDATE", "/R"};
-      spec.windows_creation_flags = kCreateNoWindow;
+      spec.windows_creation_flags = os::kCreateNoWindow;
       break;
     case InstallerKind::appimage:
       spec.program = path.string();

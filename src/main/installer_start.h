@@ -14,7 +14,6 @@ namespace orvik::main {
 
 inline constexpr std::string_view kFailedToStartInstaller = "Failed to start installer: ";
 inline constexpr std::chrono::milliseconds kInstallerExitDelay{900};
-inline constexpr std::uint32_t kCreateNoWindow = 0x08000000;
 
 // The process start for the installer at `path` (its kind from the file name).
 os::ProcessSpec installer_process(const std::filesystem::path& path);

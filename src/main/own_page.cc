@@ -10,10 +10,7 @@ namespace orvik::main {
 bool is_own_page(const shell::Window& window, const shell::PageDocument* document) {
   const auto start = url::parse(builtin_start_address());
   if (!document || !document->url || !start) return false;
-  const url::Url* shown = &*document->url;
-  if (shown->scheme() != "https") return false;
-  if (shown->host() != start->host()) return false;
-  return window.label() == kMainWindowLabel;
+  return on_panel_host(*document->url, *start) && window.label() == kMainWindowLabel;
 }
 
 }  // namespace orvik::main

@@ -3,7 +3,6 @@
 #include "src/main/start_address.h"
 
 #include "orvik/build_settings.h"
-#include "platform/url/url.h"
 
 namespace orvik::main {
 namespace {
@@ -19,15 +18,18 @@ std::string builtin_start_address() {
   return address;
 }
 
+bool on_panel_host(const url::Url& address, const url::Url& start) {
+  const auto host = address.host();
+  return address.scheme() == "https" && host && host == start.host();
+}
+
 std::string choose_start_address(const std::vector<std::string>& argv) {
   std::string builtin = builtin_start_address();
   if (argv.size() < 2) return builtin;
   const std::string& candidate = argv[1];
   const auto given = url::parse(candidate);
   const auto reference = url::parse(builtin);
-  if (!given || !reference) return builtin;
-  const auto host = given->host();
-  if (given->scheme() != "https" || !host || *host != reference->host()) return builtin;
+  if (!given || !reference || !on_panel_host(*given, *reference)) return builtin;
   return candidate;
 }
 

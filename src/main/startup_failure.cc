@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/files.h"
+
 namespace orvik::main {
 
 void end_startup(std::string_view message, std::string_view detail) {
@@ -16,11 +18,7 @@ void end_startup(std::string_view message, std::string_view detail) {
     line += detail;
   }
   line += '\n';
-  for (std::size_t done = 0; done < line.size();) {
-    const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  (void)os::write_all(STDERR_FILENO, line);
   std::abort();
 }
 

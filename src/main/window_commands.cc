@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "page-scripts/desktop_bridge.h"
 #include "platform/url/url.h"
-#include "src/main/script_quote.h"
+#include "src/main/init_script.h"
 #include "src/main/start_address.h"
 #include "src/main/window_label.h"
 
@@ -32,14 +31,6 @@ Size window_ctl_size(std::optional<double> width, std::optional<double> height) 
 Size panel_window_size(std::optional<double> width, std::optional<double> height) {
   return {std::clamp(width.value_or(kDefaultWidth), kPanelMinWidth, kMaxWidth),
           std::clamp(height.value_or(kDefaultHeight), kPanelMinHeight, kMaxHeight)};
-}
-
-std::string panel_init_script(const std::string& serialized_start_address) {
-  std::string script = "window.__QX_PANEL_URL=";
-  script += quote_for_script(serialized_start_address);
-  script += ";\n";
-  script += page_scripts::desktop_bridge_script();
-  return script;
 }
 
 shell::CommandResult orvik_window_ctl(shell::Window& window, std::string_view op,
@@ -71,8 +62,7 @@ shell::CommandResult orvik_open_window(shell::App& app, std::string_view start_a
   if (!start) return std::unexpected(std::string(kOpenWindowNoPanelAddress));
   const auto target = url::parse(request.url);
   if (!target) return std::unexpected(std::string(kOpenWindowBadAddress));
-  if (target->scheme() != "https" || !target->host() || target->host() != start->host())
-    return std::unexpected(std::string(kOpenWindowForeignHost));
+  if (!on_panel_host(*target, *start)) return std::unexpected(std::string(kOpenWindowForeignHost));
 
   const std::string label = panel_window_label(request.label);
   if (const auto existing = app.get_window(label)) {
@@ -89,7 +79,7 @@ shell::CommandResult orvik_open_window(shell::App& app, std::string_view start_a
   settings.width = size.width;
   settings.height = size.height;
   settings.focused = true;
-  settings.init_script = panel_init_script(start->href());
+  settings.init_script = init_script(start->href(), std::nullopt);
   const auto created = app.create_window(settings);
   if (!created) return std::unexpected(created.error());
   if (*created) (void)(*created)->focus();

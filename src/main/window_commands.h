@@ -32,10 +32,6 @@ Size window_ctl_size(std::optional<double> width, std::optional<double> height);
 // A new panel window: defaults 1280 x 800, clamped to [480, 7680] x [360, 4320].
 Size panel_window_size(std::optional<double> width, std::optional<double> height);
 
-// The initialisation script of a panel window: the start address as __QX_PANEL_URL, then the
-// desktop bridge script.
-std::string panel_init_script(const std::string& serialized_start_address);
-
 shell::CommandResult orvik_window_ctl(shell::Window& window, std::string_view op,
                                       std::optional<double> width, std::optional<double> height);
 

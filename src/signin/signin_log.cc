@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "desktop-shell/shared-signin/src/file_io.h"
 #include "desktop-shell/shared-signin/src/log_safe.h"
+#include "platform/os/files.h"
 
 namespace orvik::signin {
 
@@ -20,7 +20,7 @@ void signin_log(std::string_view message) {
   // One write(2) of the whole line: on a pipe a write of up to PIPE_BUF bytes is never split or
   // mixed with another writer's, and on a file opened for appending the same holds in practice.
   // Only when the system writes less than asked is the rest sent after it.
-  shared_signin::write_all(STDERR_FILENO, line);
+  (void)os::write_all(STDERR_FILENO, line);
 }
 
 }  // namespace orvik::signin

@@ -6,8 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "desktop-shell/shared-signin/src/file_io.h"
 #include "desktop-shell/shared-signin/src/vault.h"
+#include "platform/os/files.h"
 #include "src/signin/shared_signout.h"
 #include "src/signin/signin_context.h"
 
@@ -19,7 +19,7 @@ constexpr std::string_view kLead = "shared sign-in: ";
 int emit(const FlagModeOutcome& outcome) {
   // A reader that has gone away must not turn the exit status into a signal.
   ::signal(SIGPIPE, SIG_IGN);
-  (void)shared_signin::write_all(outcome.to_stderr ? STDERR_FILENO : STDOUT_FILENO, outcome.line);
+  (void)os::write_all(outcome.to_stderr ? STDERR_FILENO : STDOUT_FILENO, outcome.line);
   return outcome.exit_status;
 }
 

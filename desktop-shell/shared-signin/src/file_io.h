@@ -1,5 +1,5 @@
-// Plain file-descriptor reads and writes for the small files and lines of the sign-in code, with
-// interrupted calls retried and short writes continued.
+// Whole-file reads and writes for the small files of the sign-in code, with interrupted calls
+// retried and short writes continued (lines on a stream go through os::write_all).
 #pragma once
 
 #include <optional>
@@ -7,9 +7,6 @@
 #include <string_view>
 
 namespace orvik::shared_signin {
-
-// Writes all of `data`; false when the system refused part of it.
-bool write_all(int fd, std::string_view data);
 
 // Reads the regular file `name` of the open directory `dir_fd` whole; nothing when it cannot be
 // opened or read. A symbolic link, a directory, a FIFO or a device in its place is refused

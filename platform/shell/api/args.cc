@@ -101,6 +101,35 @@ std::expected<const Json*, std::string> member(const Payload& p, std::string_vie
   return it == args.end() ? nullptr : &*it;
 }
 
+// The member, or the missing-key or bytes-payload failure.
+std::expected<const Json*, std::string> required_member(const Payload& p, std::string_view command,
+                                                        std::string_view key) {
+  auto m = member(p, command, key);
+  if (m && *m == nullptr) return std::unexpected(missing(command, key));
+  return m;
+}
+
+// The member, nullptr when absent or null, or the bytes-payload failure.
+std::expected<const Json*, std::string> optional_member(const Payload& p, std::string_view command,
+                                                        std::string_view key) {
+  auto m = member(p, command, key);
+  if (m && *m != nullptr && (*m)->is_null()) return nullptr;
+  return m;
+}
+
+// Any number, taken as a double; nothing when absent or null. `expected` is the type a mismatch
+// names.
+std::expected<std::optional<double>, std::string> optional_number(const Payload& p,
+                                                                  std::string_view command,
+                                                                  std::string_view key,
+                                                                  std::string_view expected) {
+  auto m = optional_member(p, command, key);
+  if (!m) return std::unexpected(std::move(m.error()));
+  if (*m == nullptr) return std::optional<double>();
+  if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, expected));
+  return std::optional<double>((*m)->get<double>());
+}
+
 }  // namespace
 
 std::string invalid_args_text(std::string_view command, std::string_view key,
@@ -113,9 +142,8 @@ std::string invalid_args_text(std::string_view command, std::string_view key,
 std::expected<std::string_view, std::string> required_text_view(const Payload& p,
                                                                 std::string_view command,
                                                                 std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = required_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr) return std::unexpected(missing(command, key));
   if (!(*m)->is_string()) return std::unexpected(type_mismatch(command, key, **m, kExpectedString));
   return std::string_view((*m)->get_ref<const std::string&>());
 }
@@ -130,9 +158,9 @@ std::expected<std::string, std::string> required_text(const Payload& p, std::str
 std::expected<std::optional<std::string>, std::string> optional_text(const Payload& p,
                                                                      std::string_view command,
                                                                      std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = optional_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr || (*m)->is_null()) return std::optional<std::string>();
+  if (*m == nullptr) return std::optional<std::string>();
   if (!(*m)->is_string()) return std::unexpected(type_mismatch(command, key, **m, kExpectedString));
   return std::optional<std::string>((*m)->get<std::string>());
 }
@@ -140,31 +168,26 @@ std::expected<std::optional<std::string>, std::string> optional_text(const Paylo
 std::expected<std::optional<double>, std::string> optional_f64(const Payload& p,
                                                                std::string_view command,
                                                                std::string_view key) {
-  auto m = member(p, command, key);
-  if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr || (*m)->is_null()) return std::optional<double>();
-  if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, kExpectedF64));
-  return std::optional<double>((*m)->get<double>());
+  return optional_number(p, command, key, kExpectedF64);
 }
 
 std::expected<std::optional<float>, std::string> optional_f32(const Payload& p,
                                                               std::string_view command,
                                                               std::string_view key) {
-  auto m = member(p, command, key);
-  if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr || (*m)->is_null()) return std::optional<float>();
-  if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, kExpectedF32));
+  auto number = optional_number(p, command, key, kExpectedF32);
+  if (!number) return std::unexpected(std::move(number.error()));
+  if (!*number) return std::optional<float>();
   // An integer is first taken exactly as a double where it fits, then rounded once to float.
-  return std::optional<float>(static_cast<float>((*m)->get<double>()));
+  return std::optional<float>(static_cast<float>(**number));
 }
 
 std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payload& p,
                                                                       std::string_view command,
                                                                       std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = optional_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
   const Json* v = *m;
-  if (v == nullptr || v->is_null()) return std::optional<std::uint64_t>();
+  if (v == nullptr) return std::optional<std::uint64_t>();
   if (v->is_number_unsigned()) return std::optional<std::uint64_t>(v->get<std::uint64_t>());
   if (v->is_number_integer() && v->get<std::int64_t>() >= 0) {
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(v->get<std::int64_t>()));
@@ -181,9 +204,8 @@ std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payl
 
 std::expected<std::uint64_t, std::string> required_u64(const Payload& p, std::string_view command,
                                                        std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = required_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr) return std::unexpected(missing(command, key));
   if ((*m)->is_null()) return std::unexpected(type_mismatch(command, key, **m, kExpectedU64));
   auto v = optional_u64(p, command, key);
   if (!v) return std::unexpected(std::move(v.error()));
@@ -192,9 +214,8 @@ std::expected<std::uint64_t, std::string> required_u64(const Payload& p, std::st
 
 std::expected<double, std::string> required_f64(const Payload& p, std::string_view command,
                                                 std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = required_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr) return std::unexpected(missing(command, key));
   if (!(*m)->is_number()) return std::unexpected(type_mismatch(command, key, **m, kExpectedF64));
   return (*m)->get<double>();
 }
@@ -211,9 +232,8 @@ std::expected<std::optional<Json>, std::string> optional_value(const Payload& p,
 std::expected<std::vector<std::string>, std::string> required_text_list(const Payload& p,
                                                                         std::string_view command,
                                                                         std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = required_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr) return std::unexpected(missing(command, key));
   if (!(*m)->is_array()) return std::unexpected(type_mismatch(command, key, **m, "a sequence"));
   std::vector<std::string> out;
   out.reserve((*m)->size());
@@ -226,9 +246,8 @@ std::expected<std::vector<std::string>, std::string> required_text_list(const Pa
 
 std::expected<Bytes, std::string> required_byte_list(const Payload& p, std::string_view command,
                                                      std::string_view key) {
-  auto m = member(p, command, key);
+  auto m = required_member(p, command, key);
   if (!m) return std::unexpected(std::move(m.error()));
-  if (*m == nullptr) return std::unexpected(missing(command, key));
   if (!(*m)->is_array()) return std::unexpected(type_mismatch(command, key, **m, "a sequence"));
   Bytes out;
   out.reserve((*m)->size());

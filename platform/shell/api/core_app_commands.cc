@@ -6,7 +6,7 @@
 namespace orvik::shell {
 
 namespace {
-constexpr std::string_view kSet = "app";
+constexpr std::string_view kSet = core::kAppSet;
 }  // namespace
 
 void register_app_commands(CommandSets& sets, std::shared_ptr<CoreServices>) {
@@ -30,16 +30,14 @@ void register_app_commands(CommandSets& sets, std::shared_ptr<CoreServices>) {
             [](Invoke&) -> CommandResult { return Json(true); });
   // Application-level events (a system back button) do not occur on this desktop; the calls
   // are checked and accepted so that pages written for other systems keep working.
-  core::add(sets, kSet, "register_listener", [](Invoke& call) -> CommandResult {
-    auto event = args::required_text(call.payload, "register_listener", "event");
-    if (!event) return std::unexpected(event.error());
-    return Json(nullptr);
-  });
-  core::add(sets, kSet, "remove_listener", [](Invoke& call) -> CommandResult {
-    auto event = args::required_text(call.payload, "remove_listener", "event");
-    if (!event) return std::unexpected(event.error());
-    return Json(nullptr);
-  });
+  for (std::string_view name :
+       {std::string_view("register_listener"), std::string_view("remove_listener")}) {
+    core::add(sets, kSet, std::string(name), [name](Invoke& call) -> CommandResult {
+      auto event = args::required_text(call.payload, name, "event");
+      if (!event) return std::unexpected(event.error());
+      return Json(nullptr);
+    });
+  }
 }
 
 }  // namespace orvik::shell

@@ -7,7 +7,7 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kSet = "event";
+constexpr std::string_view kSet = core::kEventSet;
 constexpr std::string_view kBadTargetText = "invalid event target";
 
 std::string calling_webview(const Invoke& call) {

@@ -7,8 +7,8 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kResources = "resources";
-constexpr std::string_view kImage = "image";
+constexpr std::string_view kResources = core::kResourcesSet;
+constexpr std::string_view kImage = core::kImageSet;
 constexpr std::string_view kNoDecoderText = "image decoding is not available";
 constexpr std::string_view kBadSizeText = "the image data does not match its width and height";
 constexpr std::uint64_t kMaxSide = 1u << 15;
@@ -20,6 +20,17 @@ std::expected<std::uint32_t, std::string> resource_id(const Invoke& call, std::s
   if (!rid) return std::unexpected(rid.error());
   if (*rid > UINT32_MAX) return std::unexpected(invalid_resource_text(*rid));
   return static_cast<std::uint32_t>(*rid);
+}
+
+// The image held under the call's "rid".
+std::expected<std::shared_ptr<Image>, std::string> held_image(const CoreServices& services,
+                                                             const Invoke& call,
+                                                             std::string_view command) {
+  auto rid = resource_id(call, command);
+  if (!rid) return std::unexpected(rid.error());
+  auto image = services.resources->get<Image>(*rid);
+  if (!image) return std::unexpected(invalid_resource_text(*rid));
+  return image;
 }
 
 CommandResult keep_image(CoreServices& services, Image image) {
@@ -72,19 +83,13 @@ void register_image_commands(CommandSets& sets, std::shared_ptr<CoreServices> se
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     return decode(*services, *bytes);
   });
-  core::add(sets, kImage, "rgba", [services](Invoke& call) -> CommandResult {
-    auto rid = resource_id(call, "rgba");
-    if (!rid) return std::unexpected(rid.error());
-    auto image = services->resources->get<Image>(*rid);
-    if (!image) return std::unexpected(invalid_resource_text(*rid));
-    return Json(image->rgba);
-  });
-  core::add(sets, kImage, "size", [services](Invoke& call) -> CommandResult {
-    auto rid = resource_id(call, "size");
-    if (!rid) return std::unexpected(rid.error());
-    auto image = services->resources->get<Image>(*rid);
-    if (!image) return std::unexpected(invalid_resource_text(*rid));
-    return Json{{"width", image->width}, {"height", image->height}};
+  const auto find_image = [services](const Invoke& call, std::string_view command) {
+    return held_image(*services, call, command);
+  };
+  core::add_on_target(sets, kImage, "rgba", find_image,
+                      [](Invoke&, const Image& image) { return CommandResult(Json(image.rgba)); });
+  core::add_on_target(sets, kImage, "size", find_image, [](Invoke&, const Image& image) {
+    return CommandResult(Json{{"width", image.width}, {"height", image.height}});
   });
 }
 

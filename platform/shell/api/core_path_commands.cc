@@ -5,8 +5,19 @@
 namespace orvik::shell {
 
 namespace {
-constexpr std::string_view kSet = "path";
+constexpr std::string_view kSet = core::kPathSet;
 constexpr std::string_view kUnknownDirText = "unknown path";
+
+// Adds `name` (a constant), an operation on the one path the call's "path" gives.
+template <class Op>
+void add_one_path_op(CommandSets& sets, std::string_view name, Op op) {
+  core::add(sets, kSet, std::string(name), [name, op](Invoke& call) -> CommandResult {
+    auto path = args::required_text(call.payload, name, "path");
+    if (!path) return std::unexpected(path.error());
+    return Json(op(*path));
+  });
+}
+
 }  // namespace
 
 void register_path_commands(CommandSets& sets, std::shared_ptr<CoreServices> services) {
@@ -28,26 +39,15 @@ void register_path_commands(CommandSets& sets, std::shared_ptr<CoreServices> ser
     if (!parts) return std::unexpected(parts.error());
     return Json(path_ops::resolve(*parts, services->cwd));
   });
-  core::add(sets, kSet, "normalize", [](Invoke& call) -> CommandResult {
-    auto path = args::required_text(call.payload, "normalize", "path");
-    if (!path) return std::unexpected(path.error());
-    return Json(path_ops::normalize(*path));
-  });
+  add_one_path_op(sets, "normalize",
+                  [](const std::string& path) { return path_ops::normalize(path); });
   core::add(sets, kSet, "join", [](Invoke& call) -> CommandResult {
     auto parts = args::required_text_list(call.payload, "join", "paths");
     if (!parts) return std::unexpected(parts.error());
     return Json(path_ops::join(*parts));
   });
-  core::add(sets, kSet, "dirname", [](Invoke& call) -> CommandResult {
-    auto path = args::required_text(call.payload, "dirname", "path");
-    if (!path) return std::unexpected(path.error());
-    return Json(path_ops::dirname(*path));
-  });
-  core::add(sets, kSet, "extname", [](Invoke& call) -> CommandResult {
-    auto path = args::required_text(call.payload, "extname", "path");
-    if (!path) return std::unexpected(path.error());
-    return Json(path_ops::extname(*path));
-  });
+  add_one_path_op(sets, "dirname", [](const std::string& path) { return path_ops::dirname(path); });
+  add_one_path_op(sets, "extname", [](const std::string& path) { return path_ops::extname(path); });
   core::add(sets, kSet, "basename", [](Invoke& call) -> CommandResult {
     auto path = args::required_text(call.payload, "basename", "path");
     if (!path) return std::unexpected(path.error());
@@ -56,11 +56,8 @@ void register_path_commands(CommandSets& sets, std::shared_ptr<CoreServices> ser
     return Json(path_ops::basename(*path, *ext ? std::optional<std::string_view>(**ext)
                                                : std::nullopt));
   });
-  core::add(sets, kSet, "is_absolute", [](Invoke& call) -> CommandResult {
-    auto path = args::required_text(call.payload, "is_absolute", "path");
-    if (!path) return std::unexpected(path.error());
-    return Json(path_ops::is_absolute(*path));
-  });
+  add_one_path_op(sets, "is_absolute",
+                  [](const std::string& path) { return path_ops::is_absolute(path); });
 }
 
 }  // namespace orvik::shell

@@ -7,7 +7,7 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kSet = "webview";
+constexpr std::string_view kSet = core::kWebviewSet;
 
 std::expected<std::shared_ptr<WebView>, std::string> target(const Invoke& call,
                                                             std::string_view command) {
@@ -37,26 +37,17 @@ void register_webview_commands(CommandSets& sets, std::shared_ptr<CoreServices>)
     }
     return all;
   });
-  core::add(sets, kSet, "webview_position", [](Invoke& call) -> CommandResult {
-    auto view = target(call, "webview_position");
-    if (!view) return std::unexpected(view.error());
-    auto p = (*view)->position();
-    if (!p) return std::unexpected(p.error());
-    return core::to_json(*p);
+  const auto add_on_webview = [&sets](std::string_view name, auto act) {
+    core::add_on_target(sets, kSet, name, target, act);
+  };
+  add_on_webview("webview_position", [](Invoke&, WebView& view) {
+    return core::result_of(view.position(), core::as_json);
   });
-  core::add(sets, kSet, "webview_size", [](Invoke& call) -> CommandResult {
-    auto view = target(call, "webview_size");
-    if (!view) return std::unexpected(view.error());
-    auto s = (*view)->size();
-    if (!s) return std::unexpected(s.error());
-    return core::to_json(*s);
+  add_on_webview("webview_size", [](Invoke&, WebView& view) {
+    return core::result_of(view.size(), core::as_json);
   });
-  core::add(sets, kSet, "internal_toggle_devtools", [](Invoke& call) -> CommandResult {
-    auto view = target(call, "internal_toggle_devtools");
-    if (!view) return std::unexpected(view.error());
-    auto done = (*view)->toggle_devtools();
-    if (!done) return std::unexpected(done.error());
-    return Json(nullptr);
+  add_on_webview("internal_toggle_devtools", [](Invoke&, WebView& view) {
+    return core::result_of(view.toggle_devtools());
   });
 }
 

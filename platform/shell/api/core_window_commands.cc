@@ -11,7 +11,7 @@ namespace orvik::shell {
 
 namespace {
 
-constexpr std::string_view kSet = "window";
+constexpr std::string_view kSet = core::kWindowSet;
 
 std::expected<std::shared_ptr<Window>, std::string> target(const Invoke& call,
                                                            std::string_view command) {
@@ -63,55 +63,36 @@ void register_window_commands(CommandSets& sets, std::shared_ptr<CoreServices>) 
     for (const auto& window : call.app->windows()) labels.push_back(window->label());
     return labels;
   });
+  const auto add_on_window = [&sets](std::string_view name, auto act) {
+    core::add_on_target(sets, kSet, name, target, act);
+  };
   for (const StateQuery& query : kStateQueries) {
-    core::add(sets, kSet, std::string(query.name), [query](Invoke& call) -> CommandResult {
-      auto window = target(call, query.name);
-      if (!window) return std::unexpected(window.error());
-      auto state = (*window)->state();
-      if (!state) return std::unexpected(state.error());
-      return query.read(*state);
+    add_on_window(query.name, [read = query.read](Invoke&, Window& window) {
+      return core::result_of(window.state(), read);
     });
   }
-  core::add(sets, kSet, "current_monitor", [](Invoke& call) -> CommandResult {
-    auto window = target(call, "current_monitor");
-    if (!window) return std::unexpected(window.error());
-    auto m = (*window)->current_monitor();
-    if (!m) return std::unexpected(m.error());
-    return optional_monitor(*m);
+  add_on_window("current_monitor", [](Invoke&, Window& window) {
+    return core::result_of(window.current_monitor(), optional_monitor);
   });
-  core::add(sets, kSet, "primary_monitor", [](Invoke& call) -> CommandResult {
-    auto window = target(call, "primary_monitor");
-    if (!window) return std::unexpected(window.error());
-    auto m = (*window)->primary_monitor();
-    if (!m) return std::unexpected(m.error());
-    return optional_monitor(*m);
+  add_on_window("primary_monitor", [](Invoke&, Window& window) {
+    return core::result_of(window.primary_monitor(), optional_monitor);
   });
-  core::add(sets, kSet, "monitor_from_point", [](Invoke& call) -> CommandResult {
-    auto window = target(call, "monitor_from_point");
-    if (!window) return std::unexpected(window.error());
+  add_on_window("monitor_from_point", [](Invoke& call, Window& window) -> CommandResult {
     auto x = args::required_f64(call.payload, "monitor_from_point", "x");
     if (!x) return std::unexpected(x.error());
     auto y = args::required_f64(call.payload, "monitor_from_point", "y");
     if (!y) return std::unexpected(y.error());
-    auto m = (*window)->monitor_from_point(*x, *y);
-    if (!m) return std::unexpected(m.error());
-    return optional_monitor(*m);
+    return core::result_of(window.monitor_from_point(*x, *y), optional_monitor);
   });
-  core::add(sets, kSet, "available_monitors", [](Invoke& call) -> CommandResult {
-    auto window = target(call, "available_monitors");
-    if (!window) return std::unexpected(window.error());
-    auto all = (*window)->available_monitors();
-    if (!all) return std::unexpected(all.error());
-    Json out = Json::array();
-    for (const Monitor& m : *all) out.push_back(core::to_json(m));
-    return out;
+  add_on_window("available_monitors", [](Invoke&, Window& window) {
+    return core::result_of(window.available_monitors(), [](const std::vector<Monitor>& all) {
+      Json out = Json::array();
+      for (const Monitor& m : all) out.push_back(core::to_json(m));
+      return out;
+    });
   });
-  core::add(sets, kSet, "cursor_position", [](Invoke& call) -> CommandResult {
-    auto window = target(call, "cursor_position");
-    if (!window) return std::unexpected(window.error());
-    auto p = (*window)->cursor_position();
-    if (!p) return std::unexpected(p.error());
-    return core::to_json(*p);
+  add_on_window("cursor_position", [](Invoke&, Window& window) {
+    return core::result_of(window.cursor_position(), core::as_json);
   });
   // Names of the hosting activity and scene exist on mobile systems only.
   for (std::string_view name : {std::string_view("activity_name"), std::string_view("scene_identifier")}) {
@@ -119,12 +100,8 @@ void register_window_commands(CommandSets& sets, std::shared_ptr<CoreServices>) 
       return std::unexpected(std::string(name) + " is " + std::string(kMobileOnlyText));
     });
   }
-  core::add(sets, kSet, "internal_toggle_maximize", [](Invoke& call) -> CommandResult {
-    auto window = target(call, "internal_toggle_maximize");
-    if (!window) return std::unexpected(window.error());
-    auto done = (*window)->toggle_maximize();
-    if (!done) return std::unexpected(done.error());
-    return Json(nullptr);
+  add_on_window("internal_toggle_maximize", [](Invoke&, Window& window) {
+    return core::result_of(window.toggle_maximize());
   });
 }
 

@@ -172,7 +172,7 @@ TEST_F(UpdateCommands, InstallStartsExeThroughTheCommandInterpreter) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], (std::vector<std::string>{"/C", "start", "", path->get<std::string>(), "/S",
                                                 "/UPDATE", "/R"}));
-  EXPECT_EQ(installer_process(dir() / "a.exe").windows_creation_flags, kCreateNoWindow);
+  EXPECT_EQ(installer_process(dir() / "a.exe").windows_creation_flags, os::kCreateNoWindow);
   EXPECT_EQ(app_.wait_for_exit(std::chrono::seconds(5)), 0);
 }
 

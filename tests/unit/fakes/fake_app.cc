@@ -78,14 +78,17 @@ void FakeApp::fail_create_window(std::optional<std::string> text) {
   create_failure_ = std::move(text);
 }
 
+// Text that is not UTF-8 is replaced, as on its way to the pages.
 void FakeApp::emit(std::string_view event, const nlohmann::json& payload) {
   std::lock_guard lock(mutex_);
-  emitted_.push_back({std::string(event), payload.dump()});
+  emitted_.push_back(
+      {std::string(event), payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
 }
 
 void FakeApp::emit(std::string_view event, const nlohmann::ordered_json& payload) {
   std::lock_guard lock(mutex_);
-  emitted_.push_back({std::string(event), payload.dump()});
+  emitted_.push_back({std::string(event),
+                      payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)});
 }
 
 void FakeApp::post(std::function<void()> work) {

@@ -64,6 +64,10 @@ shell::VoidResult FakeWebView::on_navigation_completed(
   return {};
 }
 
+std::expected<shell::PhysicalSize, std::string> FakeWebView::size() const {
+  return shell::PhysicalSize{640, 480};
+}
+
 void FakeWebView::set_url(std::string url) {
   std::lock_guard lock(mutex_);
   url_ = std::move(url);

@@ -1,5 +1,6 @@
-// A web view without a page: it answers the address it was told to show, records what was asked
-// of it, and fails any operation it was told to fail. Safe to use from several threads.
+// A web view without a page: it answers the address it was told to show and a size of 640 x 480,
+// records what was asked of it, and fails any operation it was told to fail. Safe to use from
+// several threads.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,7 @@ class FakeWebView : public shell::WebView {
   shell::VoidResult set_builtin_error_page_enabled(bool enabled) override;
   shell::VoidResult on_navigation_completed(
       std::function<void(shell::WebView&, const shell::NavigationCompleted&)> handler) override;
+  std::expected<shell::PhysicalSize, std::string> size() const override;
 
   // Test controls.
   void set_url(std::string url);

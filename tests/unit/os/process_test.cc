@@ -68,7 +68,7 @@ TEST(Process, StreamModes) {
 
 TEST(Process, WindowsCreationFlagsAreAcceptedWithoutEffect) {
   auto spec = shell("echo ran");
-  spec.windows_creation_flags = 0x08000000;
+  spec.windows_creation_flags = kCreateNoWindow;
   auto result = run(spec);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result->out, "ran\n");

@@ -9,13 +9,13 @@
 
 #include "platform/shell/bridge/bridge.h"
 #include "platform/shell/api/core_commands.h"
-#include "tests/unit/shell/fake_app.h"
+#include "tests/unit/fakes/fake_app.h"
 #include "tests/unit/shell/test_permissions.h"
 
 namespace orvik::shell {
 namespace {
 
-using testing::FakeApp;
+using fakes::FakeApp;
 
 struct Outcome {
   int calls = 0;
@@ -32,11 +32,13 @@ Responder recorder(Outcome& o) {
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.mutable_context().permissions.resolved = testing::local_only_set(
+    AppContext context;
+    context.permissions.resolved = testing::local_only_set(
         {"orvik_app_ready", "kavu_devtools", "plugin:app|name", "plugin:tray|new",
          "plugin:menu|new", "plugin:app|nothing_here", "plugin:noset"},
         {"main", "orvik-battle-*"});
-    app.mutable_context().config.product_name = "Orvik-starlingkeep";
+    context.config.product_name = "Orvik-starlingkeep";
+    app.set_context(std::move(context));
     main = app.add_window("main");
     CommandSets sets;
     services = std::make_shared<CoreServices>();
@@ -64,7 +66,7 @@ class BridgeTest : public ::testing::Test {
   EventHub events;
   ResourceTable resources;
   std::shared_ptr<CoreServices> services;
-  std::shared_ptr<testing::FakeWindow> main;
+  std::shared_ptr<fakes::FakeWindow> main;
   std::unique_ptr<CommandBridge> bridge;
   std::vector<std::string> seen;
 };

@@ -1,14 +1,18 @@
-// The core command sets against a fake application: events reach only web views that listen,
-// images live in the resource table until closed, window queries read the window's state.
+// The core command sets against a fake application: each answers the commands its permissions
+// grant, events reach only web views that listen, images live in the resource table until
+// closed, window queries read the window's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/shell/api/core_command_names.h"
 #include "platform/shell/api/core_commands.h"
-#include "tests/unit/shell/fake_app.h"
+#include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::shell {
 namespace {
 
-using testing::FakeApp;
+using fakes::FakeApp;
 
 class CoreCommandsTest : public ::testing::Test {
  protected:
@@ -43,7 +47,7 @@ class CoreCommandsTest : public ::testing::Test {
   ResourceTable resources;
   std::shared_ptr<CoreServices> services;
   CommandSets sets;
-  std::shared_ptr<testing::FakeWindow> main, other;
+  std::shared_ptr<fakes::FakeWindow> main, other;
   std::vector<std::string> targeted;
 };
 
@@ -60,8 +64,8 @@ TEST_F(CoreCommandsTest, ListenRegistersTheCallingWebViewUntilUnlisten) {
 
 TEST_F(CoreCommandsTest, EmitGoesToTheAppAndEmitToToOneTarget) {
   EXPECT_TRUE(run("event", "emit", {{"event", "e"}, {"payload", {{"a", 1}}}}));
-  ASSERT_EQ(app.emitted.size(), 1u);
-  EXPECT_EQ(app.emitted[0].second, Json({{"a", 1}}));
+  ASSERT_EQ(app.emitted().size(), 1u);
+  EXPECT_EQ(Json::parse(app.emitted()[0].payload), Json({{"a", 1}}));
   EXPECT_TRUE(run("event", "emit_to", {{"target", "private-2"}, {"event", "e"}}));
   EXPECT_TRUE(run("event", "emit_to",
                   {{"target", {{"kind", "WebviewWindow"}, {"label", "main"}}}, {"event", "e"},
@@ -90,9 +94,8 @@ TEST_F(CoreCommandsTest, ImagesLiveUntilClosed) {
 }
 
 TEST_F(CoreCommandsTest, WindowQueriesReadTheTargetWindow) {
-  main->window_state.inner_size = {1280, 800};
-  main->window_state.maximized = true;
-  other->window_state.title = "battle";
+  main->set_fake_state({.maximized = true, .width = 1280, .height = 800});
+  other->set_fake_state({.title = "battle"});
   EXPECT_EQ(*run("window", "inner_size", Json::object()), Json({{"width", 1280}, {"height", 800}}));
   EXPECT_EQ(*run("window", "is_maximized", Json::object()), Json(true));
   EXPECT_EQ(*run("window", "title", {{"label", "private-2"}}), Json("battle"));
@@ -114,6 +117,18 @@ TEST_F(CoreCommandsTest, PathCommandsResolveBaseDirectories) {
   EXPECT_EQ(*run("path", "resolve", {{"paths", {"x", "y/.."}}}), Json("/home/u/x"));
   EXPECT_EQ(*run("path", "basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}), Json("b"));
   EXPECT_FALSE(run("path", "join", {{"paths", {"a", 1}}}));
+}
+
+// The handlers are registered under their own names, apart from the lists the permission data is
+// built from; the two must name the same commands. The tray set has permissions only.
+TEST_F(CoreCommandsTest, EachSetAnswersExactlyTheCommandsItsDefaultPermissionsGrant) {
+  for (const core::SetNames& set : core::kSetNames) {
+    SCOPED_TRACE(set.name);
+    std::vector<std::string> granted;
+    if (set.name != core::kTraySet) granted.assign(set.defaults.begin(), set.defaults.end());
+    std::ranges::sort(granted);
+    EXPECT_EQ(sets.commands(set.name), granted);
+  }
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 
 #include "platform/shell/bridge/bridge.h"
 #include "platform/shell/api/core_commands.h"
-#include "tests/unit/shell/fake_app.h"
+#include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::shell {
 namespace {
 
-using testing::FakeApp;
+using fakes::FakeApp;
 
 // Every argument key any core command reads.
 constexpr std::string_view kKeys[] = {"path", "paths", "ext", "directory", "event", "handler",
@@ -71,7 +71,9 @@ class HostileInputTest : public ::testing::Test {
         allowed.allowed[key].push_back(std::move(entry));
       }
     }
-    app.mutable_context().permissions.resolved = allowed;
+    AppContext context;
+    context.permissions.resolved = allowed;
+    app.set_context(std::move(context));
     main = app.add_window("main");
     app.add_window("private-1");
     bridge = std::make_unique<CommandBridge>(app, nullptr, std::move(sets));
@@ -97,7 +99,7 @@ class HostileInputTest : public ::testing::Test {
   std::shared_ptr<CoreServices> services;
   acl::ResolvedSet allowed;
   std::vector<std::string> keys;
-  std::shared_ptr<testing::FakeWindow> main;
+  std::shared_ptr<fakes::FakeWindow> main;
   std::unique_ptr<CommandBridge> bridge;
 };
 
