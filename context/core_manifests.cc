@@ -4,7 +4,7 @@
 #include "context/core_manifests.h"
 
 #include "context/permission_builder.h"
-#include "platform/shell/api/core_command_names.h"
+#include "platform/shell/core/command_names.h"
 
 namespace orvik::context {
 namespace {

@@ -46,13 +46,13 @@ void run_check(benchmark::State& state, std::string_view key, bool expect_allowe
   }
   CallSite call{.key = key, .window_label = "main", .webview_label = "main", .local = false,
                 .url = &*page};
-  if (orvik::shell::acl::check_call(set, call).has_value() != expect_allowed) {
+  if (orvik::shell::bridge::check_call(set, call).has_value() != expect_allowed) {
     state.SkipWithError("unexpected decision");
     return;
   }
   std::size_t before = g_allocations.load(std::memory_order_relaxed);
   for (auto _ : state) {
-    auto grant = orvik::shell::acl::check_call(set, call);
+    auto grant = orvik::shell::bridge::check_call(set, call);
     benchmark::DoNotOptimize(grant);
   }
   std::size_t allocations = g_allocations.load(std::memory_order_relaxed) - before;

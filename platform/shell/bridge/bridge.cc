@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace orvik::shell {
+namespace orvik::shell::bridge {
 
 namespace {
 constexpr std::string_view kPluginPrefix = "plugin:";
@@ -48,9 +48,9 @@ void CommandBridge::dispatch(PageCall call, Responder responder) {
   const url::Url* page = document && !local && document->url ? &*document->url : nullptr;
   const std::string window_label = call.window ? call.window->label() : std::string();
   acl::CallSite site{call.command, window_label, call.webview_label, local, page};
-  auto grant = document ? acl::check_call(app_.context().permissions.resolved, site) : std::nullopt;
+  auto grant = document ? check_call(app_.context().permissions.resolved, site) : std::nullopt;
   if (!grant) {
-    responder.reject(acl::refusal_text(call.command));
+    responder.reject(refusal_text(call.command));
     return;
   }
 
@@ -74,4 +74,4 @@ void CommandBridge::dispatch(PageCall call, Responder responder) {
   if (!handled) invoke.responder.reject(not_found_text(invoke.command));
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::bridge

@@ -15,7 +15,7 @@
 #include "platform/shell/api/command_sets.h"
 #include "platform/shell/api/invoke.h"
 
-namespace orvik::shell {
+namespace orvik::shell::bridge {
 
 // "Command " + key + " not found"
 std::string not_found_text(std::string_view key);
@@ -48,4 +48,4 @@ class CommandBridge {
   CommandSets sets_;
 };
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::bridge

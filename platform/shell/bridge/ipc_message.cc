@@ -23,7 +23,7 @@
 #include <fstream>
 #include <random>
 
-namespace orvik::shell {
+namespace orvik::shell::bridge {
 
 namespace {
 
@@ -429,4 +429,4 @@ std::string event_delivery_script(std::string_view event, const Json& payload) {
   return event_delivery_script_text(event, dump_json(payload));
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::bridge

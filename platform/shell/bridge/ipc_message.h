@@ -21,7 +21,7 @@
 
 #include "platform/shell/api/invoke.h"
 
-namespace orvik::shell {
+namespace orvik::shell::bridge {
 
 // The page-visible name of the global command interface and of the message handler it posts to.
 inline constexpr std::string_view kIpcGlobalName = "__ORVIK_IPC__";
@@ -93,4 +93,4 @@ std::string event_delivery_script_text(std::string_view event, std::string_view 
 // JSON text that never throws on invalid UTF-8 (bad sequences become U+FFFD).
 std::string dump_json(const Json& value);
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::bridge

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
-namespace orvik::shell::acl {
+namespace orvik::shell::bridge {
+
+using acl::CallSite;
+using acl::Grant;
+using acl::LabelPattern;
+using acl::ResolvedEntry;
+using acl::ResolvedSet;
 
 namespace {
 
@@ -66,4 +72,4 @@ std::string refusal_text(std::string_view key) {
   return text;
 }
 
-}  // namespace orvik::shell::acl
+}  // namespace orvik::shell::bridge

@@ -8,10 +8,10 @@
 
 #include "platform/shell/api/acl.h"
 
-namespace orvik::shell::acl {
+namespace orvik::shell::bridge {
 
 // Allowed: the grant. Refused: nothing; the page then gets refusal_text(key). Allocates nothing.
-std::optional<Grant> check_call(const ResolvedSet& set, const CallSite& call);
+std::optional<acl::Grant> check_call(const acl::ResolvedSet& set, const acl::CallSite& call);
 std::string refusal_text(std::string_view key);  // "Command " + key + " not allowed by ACL"
 
-}  // namespace orvik::shell::acl
+}  // namespace orvik::shell::bridge

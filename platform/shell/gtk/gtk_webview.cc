@@ -46,15 +46,15 @@ using ReplyPtr = glib::UniquePtr<WebKitScriptMessageReply, webkit_script_message
 // on another thread.
 // An envelope goes back as text, which the page parses itself: a string crosses to the web
 // process far more cheaply than an object would.
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Reply& answer) {
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const bridge::Reply& answer) {
   const auto held_context = glib::GObjectPtr<JSCContext>::adopt(context);
   const ReplyPtr held_reply(reply);
   g_autoptr(JSCValue) value = nullptr;
   switch (answer.kind) {
-    case Reply::Kind::null: value = jsc_value_new_null(context); break;
-    case Reply::Kind::boolean: value = jsc_value_new_boolean(context, answer.boolean); break;
-    case Reply::Kind::number: value = jsc_value_new_number(context, answer.number); break;
-    case Reply::Kind::envelope: value = jsc_value_new_string(context, answer.envelope.c_str()); break;
+    case bridge::Reply::Kind::null: value = jsc_value_new_null(context); break;
+    case bridge::Reply::Kind::boolean: value = jsc_value_new_boolean(context, answer.boolean); break;
+    case bridge::Reply::Kind::number: value = jsc_value_new_number(context, answer.number); break;
+    case bridge::Reply::Kind::envelope: value = jsc_value_new_string(context, answer.envelope.c_str()); break;
   }
   webkit_script_message_reply_return_value(reply, value);
 }
@@ -76,9 +76,9 @@ std::string_view view_of(const Utf8& utf8) {
 
 struct RawMessage {
   Utf8 utf8;
-  MessageShape shape = MessageShape::text;
-  Bytes bytes;                     // MessageShape::bytes
-  std::vector<std::string> side;   // MessageShape::side_strings
+  bridge::MessageShape shape = bridge::MessageShape::text;
+  Bytes bytes;                     // bridge::MessageShape::bytes
+  std::vector<std::string> side;   // bridge::MessageShape::side_strings
   bool bad = false;                // what travelled beside the text is not what the script sends
 
   std::string_view text() const { return view_of(utf8); }
@@ -86,11 +86,11 @@ struct RawMessage {
 
 // Puts what travelled beside the text into the call: its bytes, or its long strings into the
 // members they were taken from.
-bool put_beside(IpcMessage& message, RawMessage& raw) {
+bool put_beside(bridge::IpcMessage& message, RawMessage& raw) {
   switch (raw.shape) {
-    case MessageShape::text: return true;
-    case MessageShape::bytes: message.payload = std::move(raw.bytes); return true;
-    case MessageShape::side_strings: {
+    case bridge::MessageShape::text: return true;
+    case bridge::MessageShape::bytes: message.payload = std::move(raw.bytes); return true;
+    case bridge::MessageShape::side_strings: {
       Json* args = std::get_if<Json>(&message.payload);
       if (!args || !args->is_object() || message.side_names.size() != raw.side.size()) return false;
       for (std::size_t i = 0; i < raw.side.size(); ++i)
@@ -113,12 +113,12 @@ RawMessage raw_message(JSCValue* value) {
   g_autoptr(JSCValue) bytes = jsc_value_object_get_property(value, "b");
   g_autoptr(JSCValue) side = jsc_value_object_get_property(value, "s");
   if (bytes && jsc_value_is_string(bytes)) {
-    out.shape = MessageShape::bytes;
-    auto decoded = bytes_from_latin1_text(view_of(value_utf8(bytes)));
+    out.shape = bridge::MessageShape::bytes;
+    auto decoded = bridge::bytes_from_latin1_text(view_of(value_utf8(bytes)));
     out.bad = !decoded;
     if (decoded) out.bytes = std::move(*decoded);
   } else if (side && jsc_value_is_array(side)) {
-    out.shape = MessageShape::side_strings;
+    out.shape = bridge::MessageShape::side_strings;
     g_autoptr(JSCValue) length = jsc_value_object_get_property(side, "length");
     const double n = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : -1;
     out.bad = !(n >= 0 && n <= 1024);
@@ -156,14 +156,14 @@ std::shared_ptr<GtkShellWebView> GtkShellWebView::create(ShellApp& app, std::str
       glib::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   // The shell's own interface first, so that the window's script can already use it.
   if (wants_command_interface(app.context())) {
-    add_main_frame_script(self->content_.get(), ipc_script(app.ipc_key()));
+    add_main_frame_script(self->content_.get(), bridge::ipc_script(app.ipc_key()));
   }
   if (!init_script.empty()) add_main_frame_script(self->content_.get(), init_script);
 
-  std::string signal = "script-message-with-reply-received::" + std::string(kIpcHandlerName);
+  std::string signal = "script-message-with-reply-received::" + std::string(bridge::kIpcHandlerName);
   g_signal_connect(self->content_.get(), signal.c_str(), G_CALLBACK(on_message), self.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(
-      self->content_.get(), std::string(kIpcHandlerName).c_str(), nullptr);
+      self->content_.get(), std::string(bridge::kIpcHandlerName).c_str(), nullptr);
 
   self->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
                                              "user-content-manager", self->content_.get(),
@@ -194,7 +194,7 @@ void GtkShellWebView::detach() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler(
-      content_.get(), std::string(kIpcHandlerName).c_str());
+      content_.get(), std::string(bridge::kIpcHandlerName).c_str());
   app_.events().forget(label_);
   after_clearing_.clear();
   view_ = nullptr;
@@ -356,7 +356,7 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
   auto answered = std::make_shared<std::atomic<bool>>(false);
   Responder responder([app, reply, context, answered](CommandResult result) {
     answered->store(true);
-    Reply answer = make_reply(result);
+    bridge::Reply answer = bridge::make_reply(result);
     if (app->main_thread().is_main()) {
       send_reply(reply, context, answer);
     } else {
@@ -368,9 +368,9 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
   });
 
   RawMessage raw = raw_message(value);
-  auto message = read_ipc_message(raw.text(), app->ipc_key(), raw.shape);
+  auto message = bridge::read_ipc_message(raw.text(), app->ipc_key(), raw.shape);
   if (message && (raw.bad || !put_beside(*message, raw)))
-    message = std::unexpected(std::string(kMalformedMessageText));
+    message = std::unexpected(std::string(bridge::kMalformedMessageText));
   if (!message) {
     responder.reject(std::move(message.error()));
     return TRUE;
@@ -381,7 +381,7 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
 
-  PageCall call{std::move(message->command), std::move(message->payload), window, self->label_,
+  bridge::PageCall call{std::move(message->command), std::move(message->payload), window, self->label_,
                 self->sending_document(message->document)};
   app->bridge().dispatch(std::move(call), std::move(responder));
   // Handed to a task: its answer will be posted here in a moment.

@@ -23,10 +23,10 @@ std::string join(const char* base, const std::string& rest = {}) {
 
 }  // namespace
 
-path_ops::BaseDirs desktop_base_dirs(const std::string& identifier) {
-  using D = path_ops::BaseDirectory;
+core::path_ops::BaseDirs desktop_base_dirs(const std::string& identifier) {
+  using D = core::path_ops::BaseDirectory;
   const std::string app = data_folder_name(identifier);
-  path_ops::BaseDirs dirs;
+  core::path_ops::BaseDirs dirs;
   auto put = [&](D d, std::string path) {
     if (!path.empty()) dirs[static_cast<int>(d)] = std::move(path);
   };
@@ -85,7 +85,7 @@ void on_size_prepared(GdkPixbufLoader*, gint width, gint height, gpointer data) 
 
 }  // namespace
 
-std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> bytes) {
+std::expected<core::Image, std::string> decode_image(std::span<const std::uint8_t> bytes) {
   SizeCheck check;  // made before the loader, which reports to it, and dropped after it
   g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
   g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &check);
@@ -115,7 +115,7 @@ std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> byt
   g_autoptr(GdkPixbuf) rgba = gdk_pixbuf_get_has_alpha(pixbuf)
                                   ? g_object_ref(pixbuf)
                                   : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
-  Image image;
+  core::Image image;
   image.width = gdk_pixbuf_get_width(rgba);
   image.height = gdk_pixbuf_get_height(rgba);
   const int stride = gdk_pixbuf_get_rowstride(rgba);

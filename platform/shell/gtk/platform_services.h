@@ -6,11 +6,11 @@
 #include <span>
 #include <string>
 
-#include "platform/shell/api/core_commands.h"
+#include "platform/shell/core/core_commands.h"
 
 namespace orvik::shell::gtk {
 
-path_ops::BaseDirs desktop_base_dirs(const std::string& identifier);
-std::expected<Image, std::string> decode_image(std::span<const std::uint8_t> bytes);
+core::path_ops::BaseDirs desktop_base_dirs(const std::string& identifier);
+std::expected<core::Image, std::string> decode_image(std::span<const std::uint8_t> bytes);
 
 }  // namespace orvik::shell::gtk

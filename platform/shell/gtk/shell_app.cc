@@ -39,7 +39,7 @@ void set_default_icon(const Icon& icon) {
 }  // namespace
 
 ShellApp::ShellApp(AppContext context, CommandHandler handler)
-    : context_(std::move(context)), handler_(std::move(handler)), ipc_key_(generate_ipc_key()) {}
+    : context_(std::move(context)), handler_(std::move(handler)), ipc_key_(bridge::generate_ipc_key()) {}
 
 ShellApp::~ShellApp() { shut_down(); }
 
@@ -47,7 +47,7 @@ void ShellApp::prepare() {
   web_context_ = create_web_context(context_.config, context_.assets.get());
   set_default_icon(context_.default_window_icon);
 
-  services_ = std::make_shared<CoreServices>();
+  services_ = std::make_shared<core::CoreServices>();
   services_->events = &events_;
   services_->resources = &resources_;
   services_->base_dirs = desktop_base_dirs(context_.config.identifier);
@@ -56,8 +56,8 @@ void ShellApp::prepare() {
   services_->emit_to = [this](std::string_view label, std::string_view event,
                               const nlohmann::json& payload) { emit_to(label, event, payload); };
   CommandSets sets;
-  register_core_command_sets(sets, services_);
-  bridge_ = std::make_unique<CommandBridge>(*this, handler_, std::move(sets));
+  core::register_core_command_sets(sets, services_);
+  bridge_ = std::make_unique<bridge::CommandBridge>(*this, handler_, std::move(sets));
 }
 
 std::expected<std::shared_ptr<Window>, std::string> ShellApp::create_window(
@@ -107,18 +107,18 @@ void ShellApp::deliver(const std::vector<std::string>& labels, std::string scrip
 }
 
 void ShellApp::emit(std::string_view event, const nlohmann::json& payload) {
-  deliver(events_.listeners_of(event), event_delivery_script(event, payload));
+  deliver(events_.listeners_of(event), bridge::event_delivery_script(event, payload));
 }
 
 void ShellApp::emit(std::string_view event, const nlohmann::ordered_json& payload) {
   deliver(events_.listeners_of(event),
-          event_delivery_script_text(event, payload.dump(-1, ' ', false,
+          bridge::event_delivery_script_text(event, payload.dump(-1, ' ', false,
                                                     nlohmann::ordered_json::error_handler_t::replace)));
 }
 
 void ShellApp::emit_to(std::string_view label, std::string_view event,
                        const nlohmann::json& payload) {
-  deliver(events_.listeners_of(event, label), event_delivery_script(event, payload));
+  deliver(events_.listeners_of(event, label), bridge::event_delivery_script(event, payload));
 }
 
 void ShellApp::window_destroyed(const std::string& label) {

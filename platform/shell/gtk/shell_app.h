@@ -14,9 +14,9 @@
 #include "platform/glib/glib_ptr.h"
 #include "platform/shell/api/app.h"
 #include "platform/shell/bridge/bridge.h"
-#include "platform/shell/api/core_commands.h"
-#include "platform/shell/api/event_hub.h"
-#include "platform/shell/api/resource_table.h"
+#include "platform/shell/core/core_commands.h"
+#include "platform/shell/core/event_hub.h"
+#include "platform/shell/core/resource_table.h"
 #include "platform/shell/gtk/main_thread.h"
 
 namespace orvik::shell::gtk {
@@ -58,8 +58,8 @@ class ShellApp : public App {
   MainThread& main_thread() { return main_; }
   WebKitWebContext* web_context() const { return web_context_.get(); }
   const std::string& ipc_key() const { return ipc_key_; }
-  CommandBridge& bridge() { return *bridge_; }
-  EventHub& events() { return events_; }
+  bridge::CommandBridge& bridge() { return *bridge_; }
+  core::EventHub& events() { return events_; }
   void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload);
   void window_destroyed(const std::string& label);
 
@@ -70,10 +70,10 @@ class ShellApp : public App {
   CommandHandler handler_;
   MainThread main_;
   std::string ipc_key_;
-  EventHub events_;
-  ResourceTable resources_;
-  std::shared_ptr<CoreServices> services_;
-  std::unique_ptr<CommandBridge> bridge_;
+  core::EventHub events_;
+  core::ResourceTable resources_;
+  std::shared_ptr<core::CoreServices> services_;
+  std::unique_ptr<bridge::CommandBridge> bridge_;
   glib::GObjectPtr<WebKitWebContext> web_context_;
 
   mutable std::mutex windows_mutex_;

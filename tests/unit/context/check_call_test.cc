@@ -13,7 +13,7 @@ namespace orvik::context {
 namespace {
 
 using acl::CallSite;
-using acl::check_call;
+using shell::bridge::check_call;
 
 const acl::ResolvedSet& resolved() {
   static const shell::AppContext context = generate_context(make_asset_store());
@@ -115,7 +115,7 @@ TEST(CheckCall, TableOfCalls) {
     }
     CallSite call{.key = c.key, .window_label = c.window, .webview_label = c.window,
                   .local = c.url.empty(), .url = page ? &*page : nullptr};
-    auto grant = check_call(resolved(), call);
+    auto grant = shell::bridge::check_call(resolved(), call);
     if (c.expected == 0) {
       EXPECT_FALSE(grant.has_value());
       continue;
@@ -132,14 +132,14 @@ TEST(CheckCall, WebviewLabelAloneGrantsNothing) {
   ASSERT_TRUE(page.has_value());
   CallSite call{.key = "orvik_window_ctl", .window_label = "orvik-game", .webview_label = "main",
                 .local = false, .url = &*page};
-  EXPECT_FALSE(check_call(resolved(), call).has_value());
+  EXPECT_FALSE(shell::bridge::check_call(resolved(), call).has_value());
 }
 
 // A remote entry needs an address; a call that claims neither origin matches nothing.
 TEST(CheckCall, RemoteCallWithoutAddressIsRefused) {
   CallSite call{.key = "orvik_window_ctl", .window_label = "main", .webview_label = "main",
                 .local = false, .url = nullptr};
-  EXPECT_FALSE(check_call(resolved(), call).has_value());
+  EXPECT_FALSE(shell::bridge::check_call(resolved(), call).has_value());
 }
 
 TEST(CheckCall, DeniedEntriesWinOverAllowedOnes) {
@@ -155,15 +155,15 @@ TEST(CheckCall, DeniedEntriesWinOverAllowedOnes) {
   CallSite main_call{.key = "cmd", .window_label = "main", .webview_label = "", .local = true};
   CallSite private_call{.key = "cmd", .window_label = "private-1", .webview_label = "",
                         .local = true};
-  ASSERT_TRUE(check_call(set, main_call).has_value());
-  EXPECT_EQ(check_call(set, main_call)->applied, 1u);
-  EXPECT_FALSE(check_call(set, private_call).has_value());
+  ASSERT_TRUE(shell::bridge::check_call(set, main_call).has_value());
+  EXPECT_EQ(shell::bridge::check_call(set, main_call)->applied, 1u);
+  EXPECT_FALSE(shell::bridge::check_call(set, private_call).has_value());
 }
 
 TEST(CheckCall, RefusalText) {
-  EXPECT_EQ(acl::refusal_text("plugin:window|close"),
+  EXPECT_EQ(shell::bridge::refusal_text("plugin:window|close"),
             "Command plugin:window|close not allowed by ACL");
-  EXPECT_EQ(acl::refusal_text(" orvik_window_ctl"), "Command  orvik_window_ctl not allowed by ACL");
+  EXPECT_EQ(shell::bridge::refusal_text(" orvik_window_ctl"), "Command  orvik_window_ctl not allowed by ACL");
 }
 
 TEST(LabelPattern, MatchesWholeLabels) {

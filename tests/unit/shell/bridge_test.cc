@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "platform/shell/bridge/bridge.h"
-#include "platform/shell/api/core_commands.h"
+#include "platform/shell/core/core_commands.h"
 #include "tests/unit/fakes/fake_app.h"
 #include "tests/unit/shell/test_permissions.h"
 
-namespace orvik::shell {
+namespace orvik::shell::bridge {
 namespace {
 
 using fakes::FakeApp;
@@ -41,11 +41,11 @@ class BridgeTest : public ::testing::Test {
     app.set_context(std::move(context));
     main = app.add_window("main");
     CommandSets sets;
-    services = std::make_shared<CoreServices>();
+    services = std::make_shared<core::CoreServices>();
     services->events = &events;
     services->resources = &resources;
-    register_core_command_sets(sets, services);
-    bridge = std::make_unique<CommandBridge>(app, [this](Invoke& call) {
+    core::register_core_command_sets(sets, services);
+    bridge = std::make_unique<bridge::CommandBridge>(app, [this](Invoke& call) {
       seen.push_back(call.command);
       if (call.command != "orvik_app_ready") return false;
       call.responder.resolve(Json("ready"));
@@ -56,18 +56,18 @@ class BridgeTest : public ::testing::Test {
   Outcome call(std::string key, std::shared_ptr<Window> window,
                std::string url = "orvik-asset://localhost/index.html") {
     Outcome o;
-    PageCall page{std::move(key), Json::object(), window, window ? window->label() : "",
+    bridge::PageCall page{std::move(key), Json::object(), window, window ? window->label() : "",
                   PageDocument::make(std::move(url))};
     bridge->dispatch(std::move(page), recorder(o));
     return o;
   }
 
   FakeApp app;
-  EventHub events;
-  ResourceTable resources;
-  std::shared_ptr<CoreServices> services;
+  core::EventHub events;
+  core::ResourceTable resources;
+  std::shared_ptr<core::CoreServices> services;
   std::shared_ptr<fakes::FakeWindow> main;
-  std::unique_ptr<CommandBridge> bridge;
+  std::unique_ptr<bridge::CommandBridge> bridge;
   std::vector<std::string> seen;
 };
 
@@ -120,7 +120,7 @@ TEST_F(BridgeTest, PluginKeysReachTheCoreSets) {
   Outcome name = call("plugin:app|name", main);
   EXPECT_EQ(*name.result, Json("Orvik-starlingkeep"));
   Outcome menu = call("plugin:menu|new", main);
-  EXPECT_EQ(menu.result.error(), kMenusUnsupportedText);
+  EXPECT_EQ(menu.result.error(), core::kMenusUnsupportedText);
   auto battle = app.add_window("orvik-battle-7");
   EXPECT_TRUE(call("plugin:app|name", battle).result.has_value());
   EXPECT_TRUE(seen.empty());
@@ -141,12 +141,12 @@ TEST_F(BridgeTest, CoreSetsAreRegisteredInOrderWithoutTray) {
 }
 
 TEST_F(BridgeTest, AHandlerThatDropsItsCallStillAnswersThePage) {
-  CommandBridge dropping(app, [](Invoke& call) {
+  bridge::CommandBridge dropping(app, [](Invoke& call) {
     Invoke taken = std::move(call);  // taken, then lost without an answer
     return true;
   }, CommandSets{});
   Outcome o;
-  dropping.dispatch(PageCall{"orvik_app_ready", Json::object(), main, "main",
+  dropping.dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main",
                              PageDocument::make("orvik-asset://localhost/index.html")},
                     recorder(o));
   ASSERT_EQ(o.calls, 1);
@@ -155,7 +155,7 @@ TEST_F(BridgeTest, AHandlerThatDropsItsCallStillAnswersThePage) {
 
 TEST_F(BridgeTest, ACallWhoseDocumentCannotBeToldIsRefused) {
   Outcome o;
-  bridge->dispatch(PageCall{"orvik_app_ready", Json::object(), main, "main", nullptr}, recorder(o));
+  bridge->dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main", nullptr}, recorder(o));
   ASSERT_EQ(o.calls, 1);
   EXPECT_EQ(o.result.error(), "Command orvik_app_ready not allowed by ACL");
   EXPECT_TRUE(seen.empty());
@@ -178,9 +178,9 @@ TEST_F(BridgeTest, AnExceptionFromAHandlerRejectsTheCallAndLeavesTheBridgeWorkin
        }, "first"},
   };
   for (const auto& [name, handler, expected] : cases) {
-    CommandBridge throwing(app, handler, CommandSets{});
+    bridge::CommandBridge throwing(app, handler, CommandSets{});
     Outcome o;
-    throwing.dispatch(PageCall{"orvik_app_ready", Json::object(), main, "main",
+    throwing.dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main",
                                PageDocument::make("orvik-asset://localhost/index.html")},
                       recorder(o));
     ASSERT_EQ(o.calls, 1) << name;
@@ -189,9 +189,9 @@ TEST_F(BridgeTest, AnExceptionFromAHandlerRejectsTheCallAndLeavesTheBridgeWorkin
   // The same for a core command.
   CommandSets sets;
   sets.add("app", "name", [](Invoke&) { throw std::bad_alloc(); });
-  CommandBridge core(app, nullptr, std::move(sets));
+  bridge::CommandBridge core(app, nullptr, std::move(sets));
   Outcome o;
-  core.dispatch(PageCall{"plugin:app|name", Json::object(), main, "main",
+  core.dispatch(bridge::PageCall{"plugin:app|name", Json::object(), main, "main",
                          PageDocument::make("orvik-asset://localhost/index.html")},
                 recorder(o));
   ASSERT_EQ(o.calls, 1);
@@ -199,4 +199,4 @@ TEST_F(BridgeTest, AnExceptionFromAHandlerRejectsTheCallAndLeavesTheBridgeWorkin
 }
 
 }  // namespace
-}  // namespace orvik::shell
+}  // namespace orvik::shell::bridge

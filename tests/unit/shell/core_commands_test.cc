@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "platform/shell/api/core_command_names.h"
-#include "platform/shell/api/core_commands.h"
+#include "platform/shell/core/command_names.h"
+#include "platform/shell/core/core_commands.h"
 #include "tests/unit/fakes/fake_app.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 namespace {
 
 using fakes::FakeApp;
@@ -17,16 +17,16 @@ using fakes::FakeApp;
 class CoreCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services = std::make_shared<CoreServices>();
+    services = std::make_shared<core::CoreServices>();
     services->events = &events;
     services->resources = &resources;
     services->cwd = "/home/u";
-    services->base_dirs[static_cast<int>(path_ops::BaseDirectory::app_data)] =
+    services->base_dirs[static_cast<int>(core::path_ops::BaseDirectory::app_data)] =
         "/home/u/.local/share/io.orvik.desktop.starlingkeep";
     services->emit_to = [this](std::string_view label, std::string_view event, const Json& p) {
       targeted.emplace_back(std::string(label) + " " + std::string(event) + " " + p.dump());
     };
-    register_core_command_sets(sets, services);
+    core::register_core_command_sets(sets, services);
     main = app.add_window("main");
     other = app.add_window("private-2");
   }
@@ -43,9 +43,9 @@ class CoreCommandsTest : public ::testing::Test {
   }
 
   FakeApp app;
-  EventHub events;
-  ResourceTable resources;
-  std::shared_ptr<CoreServices> services;
+  core::EventHub events;
+  core::ResourceTable resources;
+  std::shared_ptr<core::CoreServices> services;
   CommandSets sets;
   std::shared_ptr<fakes::FakeWindow> main, other;
   std::vector<std::string> targeted;
@@ -132,4 +132,4 @@ TEST_F(CoreCommandsTest, EachSetAnswersExactlyTheCommandsItsDefaultPermissionsGr
 }
 
 }  // namespace
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/shell/bridge/bridge.h"
-#include "platform/shell/api/core_commands.h"
+#include "platform/shell/core/core_commands.h"
 #include "tests/unit/fakes/fake_app.h"
 
 namespace orvik::shell {
@@ -54,13 +54,13 @@ std::vector<Json> hostile_values() {
 class HostileInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services = std::make_shared<CoreServices>();
+    services = std::make_shared<core::CoreServices>();
     services->events = &events;
     services->resources = &resources;
     services->base_dirs = {{1, "/tmp/audio"}, {12, "/tmp"}};
     services->cwd = "/tmp";
     CommandSets sets;
-    register_core_command_sets(sets, services);
+    core::register_core_command_sets(sets, services);
     for (const std::string& set : sets.names()) {
       for (const std::string& command : sets.commands(set)) {
         const std::string key = "plugin:" + set + "|" + command;
@@ -76,14 +76,14 @@ class HostileInputTest : public ::testing::Test {
     app.set_context(std::move(context));
     main = app.add_window("main");
     app.add_window("private-1");
-    bridge = std::make_unique<CommandBridge>(app, nullptr, std::move(sets));
+    bridge = std::make_unique<bridge::CommandBridge>(app, nullptr, std::move(sets));
   }
 
   // The one answer of a call, or a failure of the test when there were none or several.
   CommandResult call(const std::string& key, Payload payload) {
     int answers = 0;
     CommandResult out = std::unexpected(std::string("(no answer)"));
-    bridge->dispatch(PageCall{key, std::move(payload), main, "main",
+    bridge->dispatch(bridge::PageCall{key, std::move(payload), main, "main",
                               PageDocument::make("orvik-asset://localhost/index.html")},
                      Responder([&](CommandResult r) {
                        ++answers;
@@ -94,13 +94,13 @@ class HostileInputTest : public ::testing::Test {
   }
 
   FakeApp app;
-  EventHub events;
-  ResourceTable resources;
-  std::shared_ptr<CoreServices> services;
+  core::EventHub events;
+  core::ResourceTable resources;
+  std::shared_ptr<core::CoreServices> services;
   acl::ResolvedSet allowed;
   std::vector<std::string> keys;
   std::shared_ptr<fakes::FakeWindow> main;
-  std::unique_ptr<CommandBridge> bridge;
+  std::unique_ptr<bridge::CommandBridge> bridge;
 };
 
 TEST_F(HostileInputTest, EveryCoreCommandAnswersEveryKindOfArgumentsWithoutAFault) {

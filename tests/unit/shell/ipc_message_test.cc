@@ -7,25 +7,25 @@
 
 #include "platform/shell/bridge/ipc_message.h"
 
-namespace orvik::shell {
+namespace orvik::shell::bridge {
 namespace {
 
 constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef";
 const std::string kHead = R"({"key":"0123456789abcdef0123456789abcdef","doc":"https://app.test/x","cmd":)";
 
-std::string text_of(const std::expected<IpcMessage, std::string>& m) {
+std::string text_of(const std::expected<bridge::IpcMessage, std::string>& m) {
   return m ? std::string() : m.error();
 }
 
 TEST(IpcMessageTest, OnlyTheRightKeyInTheInterfacesShapeMakesACall) {
-  constexpr auto text = MessageShape::text, bytes = MessageShape::bytes,
-                 side = MessageShape::side_strings;
+  constexpr auto text = bridge::MessageShape::text, bytes = bridge::MessageShape::bytes,
+                 side = bridge::MessageShape::side_strings;
   struct Case {
     std::string text;
-    MessageShape shape;
+    bridge::MessageShape shape;
     std::string_view error;  // "" for a call
   };
-  const std::string_view foreign = kForeignMessageText, malformed = kMalformedMessageText;
+  const std::string_view foreign = bridge::kForeignMessageText, malformed = bridge::kMalformedMessageText;
   const Case cases[] = {
       {kHead + R"("tts_stop","payload":{}})", text, ""},
       {kHead + R"("tts_stop"})", bytes, ""},
@@ -55,12 +55,12 @@ TEST(IpcMessageTest, OnlyTheRightKeyInTheInterfacesShapeMakesACall) {
       {kHead + R"("a","payload":{"n":1},"side":[7]})", side, malformed},
   };
   for (const auto& [message, shape, error] : cases) {
-    EXPECT_EQ(text_of(read_ipc_message(message, kKey, shape)), error) << message;
+    EXPECT_EQ(text_of(bridge::read_ipc_message(message, kKey, shape)), error) << message;
   }
 }
 
 TEST(IpcMessageTest, MembersAndArgumentsAsTheJsonReaderGivesThem) {
-  auto m = read_ipc_message(
+  auto m = bridge::read_ipc_message(
       R"({"key":"0123456789abcdef0123456789abcdef","doc":"https://app.test/\u00e9?a=\"b\"",)"
       R"("cmd":"plugin:path|join","payload":{"paths":["a","\ud83d\udce1"],"n":5,"m":-5,"f":1.5,)"
       R"("big":18446744073709551615,"t":true,"z":null,"d":1,"d":2}})",
@@ -79,16 +79,16 @@ TEST(IpcMessageTest, MembersAndArgumentsAsTheJsonReaderGivesThem) {
   EXPECT_EQ(args["d"], Json(2));  // the last of a repeated member
 
   // Numbers beyond 64 bits go to the general reader, which reads them as floating point.
-  auto big = read_ipc_message(kHead + R"("a","payload":{"total":18446744073709551616}})", kKey);
+  auto big = bridge::read_ipc_message(kHead + R"("a","payload":{"total":18446744073709551616}})", kKey);
   ASSERT_TRUE(big) << big.error();
   EXPECT_TRUE(std::get<Json>(big->payload)["total"].is_number_float());
   EXPECT_EQ(big->document, "https://app.test/x");
 
-  auto bytes = read_ipc_message(kHead + R"("a"})", kKey, MessageShape::bytes);
+  auto bytes = bridge::read_ipc_message(kHead + R"("a"})", kKey, bridge::MessageShape::bytes);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::get<Json>(bytes->payload), Json::object());
-  auto side = read_ipc_message(kHead + R"("a","payload":{"n":1},"side":["data","z"]})", kKey,
-                               MessageShape::side_strings);
+  auto side = bridge::read_ipc_message(kHead + R"("a","payload":{"n":1},"side":["data","z"]})", kKey,
+                               bridge::MessageShape::side_strings);
   ASSERT_TRUE(side);
   EXPECT_EQ(side->side_names, (std::vector<std::string>{"data", "z"}));
   EXPECT_EQ(std::get<Json>(side->payload), Json({{"n", 1}}));
@@ -99,23 +99,23 @@ TEST(IpcMessageTest, ArgumentsNestedTooDeeplyAreRefusedBothWays) {
     return std::string(levels, '[') + std::string(leaf) + std::string(levels, ']');
   };
   for (std::string_view leaf : {"1", "18446744073709551616"}) {  // the fast and the general reader
-    auto fits = read_ipc_message(kHead + R"("a","payload":)" + nested(kMaxPayloadNesting, leaf) + "}", kKey);
+    auto fits = bridge::read_ipc_message(kHead + R"("a","payload":)" + nested(bridge::kMaxPayloadNesting, leaf) + "}", kKey);
     EXPECT_TRUE(fits) << leaf << ": " << fits.error();
-    auto deeper = read_ipc_message(
-        kHead + R"("a","payload":)" + nested(kMaxPayloadNesting + 1, leaf) + "}", kKey);
-    EXPECT_EQ(text_of(deeper), kTooDeepText) << leaf;
-    auto far = read_ipc_message(kHead + R"("a","payload":)" + nested(100000, leaf) + "}", kKey);
-    EXPECT_EQ(text_of(far), kTooDeepText) << leaf;
+    auto deeper = bridge::read_ipc_message(
+        kHead + R"("a","payload":)" + nested(bridge::kMaxPayloadNesting + 1, leaf) + "}", kKey);
+    EXPECT_EQ(text_of(deeper), bridge::kTooDeepText) << leaf;
+    auto far = bridge::read_ipc_message(kHead + R"("a","payload":)" + nested(100000, leaf) + "}", kKey);
+    EXPECT_EQ(text_of(far), bridge::kTooDeepText) << leaf;
   }
 }
 
 TEST(IpcMessageTest, EnvelopesKeepRejectionsAsPlainText) {
-  EXPECT_EQ(reply_envelope(Json(nullptr)), R"({"ok":true,"value":null})");
-  EXPECT_EQ(reply_envelope(Json{{"b", 1}, {"a", "x"}}), R"({"ok":true,"value":{"a":"x","b":1}})");
-  EXPECT_EQ(reply_envelope(std::unexpected(std::string("Command \"x\" not found"))),
+  EXPECT_EQ(bridge::reply_envelope(Json(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(bridge::reply_envelope(Json{{"b", 1}, {"a", "x"}}), R"({"ok":true,"value":{"a":"x","b":1}})");
+  EXPECT_EQ(bridge::reply_envelope(std::unexpected(std::string("Command \"x\" not found"))),
             R"({"ok":false,"error":"Command \"x\" not found"})");
   // Invalid UTF-8 in a value never throws.
-  EXPECT_EQ(reply_envelope(Json(std::string("\xff"))), "{\"ok\":true,\"value\":\"\xef\xbf\xbd\"}");
+  EXPECT_EQ(bridge::reply_envelope(Json(std::string("\xff"))), "{\"ok\":true,\"value\":\"\xef\xbf\xbd\"}");
 }
 
 TEST(IpcMessageTest, PlainAnswersGoAsThemselvesAndTheRestAsTheEnvelope) {
@@ -136,25 +136,25 @@ TEST(IpcMessageTest, PlainAnswersGoAsThemselvesAndTheRestAsTheEnvelope) {
       {std::unexpected(std::string("no")), Kind::envelope, R"({"ok":false,"error":"no"})"},
   };
   for (const auto& [result, kind, envelope] : cases) {
-    const Reply reply = make_reply(result);
+    const Reply reply = bridge::make_reply(result);
     EXPECT_EQ(reply.kind, kind) << (result ? result->dump() : result.error());
     EXPECT_EQ(reply.envelope, envelope);
   }
-  EXPECT_EQ(make_reply(Json(true)).boolean, true);
-  EXPECT_EQ(make_reply(Json(-2.5)).number, -2.5);
+  EXPECT_EQ(bridge::make_reply(Json(true)).boolean, true);
+  EXPECT_EQ(bridge::make_reply(Json(-2.5)).number, -2.5);
 }
 
 TEST(IpcMessageTest, ScriptHoldsTheKeyAndKeysDiffer) {
-  std::string a = generate_ipc_key(), b = generate_ipc_key();
+  std::string a = bridge::generate_ipc_key(), b = bridge::generate_ipc_key();
   EXPECT_EQ(a.size(), 32u);
   EXPECT_NE(a, b);
-  std::string script = ipc_script(a);
+  std::string script = bridge::ipc_script(a);
   EXPECT_NE(script.find("var head = '{\"key\":\"" + a + "\",\"doc\":' + stringify(str(location.href))"),
             std::string::npos);
-  EXPECT_NE(script.find(kIpcGlobalName), std::string::npos);
-  EXPECT_EQ(event_delivery_script("orvik://update-progress", Json({{"received", 1}})),
+  EXPECT_NE(script.find(bridge::kIpcGlobalName), std::string::npos);
+  EXPECT_EQ(bridge::event_delivery_script("orvik://update-progress", Json({{"received", 1}})),
             R"(window.__ORVIK_IPC__&&window.__ORVIK_IPC__.__deliver("orvik://update-progress",{"received":1});)");
 }
 
 }  // namespace
-}  // namespace orvik::shell
+}  // namespace orvik::shell::bridge

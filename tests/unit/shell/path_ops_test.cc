@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/shell/api/path_ops.h"
+#include "platform/shell/core/path_ops.h"
 
-namespace orvik::shell::path_ops {
+namespace orvik::shell::core::path_ops {
 namespace {
 
 struct Case {
@@ -55,4 +55,4 @@ TEST(PathOpsTest, JoinAndResolve) {
 }
 
 }  // namespace
-}  // namespace orvik::shell::path_ops
+}  // namespace orvik::shell::core::path_ops

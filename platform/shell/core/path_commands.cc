@@ -1,8 +1,8 @@
 // "plugin:path|": base directories by number and path text operations.
 #include "platform/shell/api/args.h"
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 constexpr std::string_view kSet = core::kPathSet;
@@ -60,4 +60,4 @@ void register_path_commands(CommandSets& sets, std::shared_ptr<CoreServices> ser
                   [](const std::string& path) { return path_ops::is_absolute(path); });
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

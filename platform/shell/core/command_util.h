@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/shell/api/core_command_names.h"
-#include "platform/shell/api/core_commands.h"
+#include "platform/shell/core/command_names.h"
+#include "platform/shell/core/core_commands.h"
 #include "platform/shell/api/window.h"
 
 namespace orvik::shell::core {

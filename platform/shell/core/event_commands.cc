@@ -1,9 +1,9 @@
 // "plugin:event|": listening in the calling web view, and emitting to every web view or one.
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/args.h"
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 
@@ -70,4 +70,4 @@ void register_event_commands(CommandSets& sets, std::shared_ptr<CoreServices> se
   });
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -5,9 +5,9 @@
 
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/args.h"
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 
@@ -105,4 +105,4 @@ void register_window_commands(CommandSets& sets, std::shared_ptr<CoreServices>) 
   });
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

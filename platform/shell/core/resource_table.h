@@ -9,7 +9,7 @@
 #include <string>
 #include <typeindex>
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 class ResourceTable {
  public:
@@ -43,4 +43,4 @@ class ResourceTable {
 // "resource id N is invalid"
 std::string invalid_resource_text(std::uint64_t id);
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

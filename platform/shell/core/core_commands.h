@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "platform/shell/api/command_sets.h"
-#include "platform/shell/api/event_hub.h"
-#include "platform/shell/api/path_ops.h"
-#include "platform/shell/api/resource_table.h"
+#include "platform/shell/core/event_hub.h"
+#include "platform/shell/core/path_ops.h"
+#include "platform/shell/core/resource_table.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 inline constexpr std::string_view kShellVersion = "1.0.0";
 inline constexpr std::string_view kMenusUnsupportedText = "menus are not supported on this desktop";
@@ -58,4 +58,4 @@ void register_resources_commands(CommandSets& sets, std::shared_ptr<CoreServices
 void register_image_commands(CommandSets& sets, std::shared_ptr<CoreServices> services);
 void register_menu_commands(CommandSets& sets, std::shared_ptr<CoreServices> services);
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -1,7 +1,7 @@
 // Releasing page-held resources.
-#include "platform/shell/api/resource_table.h"
+#include "platform/shell/core/resource_table.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 bool ResourceTable::close(std::uint32_t id) {
   std::shared_ptr<void> released;  // destroyed outside the lock
@@ -17,4 +17,4 @@ std::string invalid_resource_text(std::uint64_t id) {
   return "resource id " + std::to_string(id) + " is invalid";
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::shell::path_ops {
+namespace orvik::shell::core::path_ops {
 
 std::string normalize(std::string_view path);        // "" -> "."; keeps one trailing '/'
 std::string join(const std::vector<std::string>& parts);
@@ -28,4 +28,4 @@ enum class BaseDirectory {
 };
 using BaseDirs = std::map<int, std::string>;  // number -> absolute path; absent: not known here
 
-}  // namespace orvik::shell::path_ops
+}  // namespace orvik::shell::core::path_ops

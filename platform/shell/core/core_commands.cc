@@ -1,7 +1,7 @@
 // The order in which the core command sets join the bridge.
-#include "platform/shell/api/core_commands.h"
+#include "platform/shell/core/core_commands.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 void register_core_command_sets(CommandSets& sets, std::shared_ptr<CoreServices> services) {
   register_path_commands(sets, services);
@@ -14,4 +14,4 @@ void register_core_command_sets(CommandSets& sets, std::shared_ptr<CoreServices>
   register_menu_commands(sets, services);
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -1,9 +1,9 @@
 // "plugin:webview|": the web views' read-only queries and the developer-tools toggle.
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/args.h"
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 
@@ -51,4 +51,4 @@ void register_webview_commands(CommandSets& sets, std::shared_ptr<CoreServices>)
   });
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 class EventHub {
  public:
@@ -32,4 +32,4 @@ class EventHub {
       listeners_;
 };
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

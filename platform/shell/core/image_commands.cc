@@ -1,9 +1,9 @@
 // "plugin:resources|" and "plugin:image|": images a page builds or loads, held by number.
 #include "platform/os/files.h"
 #include "platform/shell/api/args.h"
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 
@@ -93,4 +93,4 @@ void register_image_commands(CommandSets& sets, std::shared_ptr<CoreServices> se
   });
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

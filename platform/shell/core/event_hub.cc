@@ -1,7 +1,7 @@
 // The listener registry behind the event commands and App::emit.
-#include "platform/shell/api/event_hub.h"
+#include "platform/shell/core/event_hub.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 void EventHub::listen(std::string_view webview_label, std::string_view event, std::uint64_t id) {
   std::lock_guard lock(mutex_);
@@ -39,4 +39,4 @@ std::vector<std::string> EventHub::listeners_of(std::string_view event,
   return out;
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

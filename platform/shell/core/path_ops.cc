@@ -1,7 +1,7 @@
 // Path text operations; see path_ops.h.
-#include "platform/shell/api/path_ops.h"
+#include "platform/shell/core/path_ops.h"
 
-namespace orvik::shell::path_ops {
+namespace orvik::shell::core::path_ops {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::string extname(std::string_view path) {
   return base.substr(dot);
 }
 
-}  // namespace orvik::shell::path_ops
+}  // namespace orvik::shell::core::path_ops

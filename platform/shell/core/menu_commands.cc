@@ -1,7 +1,7 @@
 // "plugin:menu|": this desktop shell has no menus; every granted menu command says so.
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 
@@ -18,4 +18,4 @@ void register_menu_commands(CommandSets& sets, std::shared_ptr<CoreServices>) {
   }
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core

@@ -1,9 +1,9 @@
 // "plugin:app|": the application's identity and the queries of its default set.
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/args.h"
-#include "platform/shell/api/core_command_util.h"
+#include "platform/shell/core/command_util.h"
 
-namespace orvik::shell {
+namespace orvik::shell::core {
 
 namespace {
 constexpr std::string_view kSet = core::kAppSet;
@@ -40,4 +40,4 @@ void register_app_commands(CommandSets& sets, std::shared_ptr<CoreServices>) {
   }
 }
 
-}  // namespace orvik::shell
+}  // namespace orvik::shell::core
