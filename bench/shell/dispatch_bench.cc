@@ -4,8 +4,8 @@
 
 #include "platform/shell/bridge/bridge.h"
 #include "platform/shell/bridge/ipc_message.h"
-#include "tests/unit/fakes/fake_app.h"
-#include "tests/unit/shell/test_permissions.h"
+#include "tests/unit/support/fake_app.h"
+#include "tests/unit/platform/shell/test_permissions.h"
 
 namespace {
 
