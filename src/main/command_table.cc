@@ -12,7 +12,6 @@
 
 #include "src/main/command_inputs.h"
 #include "src/main/gate_commands.h"
-#include "src/main/own_page.h"
 #include "src/main/speech_commands.h"
 #include "src/main/start_address.h"
 #include "src/main/update_commands.h"

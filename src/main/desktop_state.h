@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "src/main/update_slot.h"
+#include "src/main/update_commands.h"
 #include "src/signin/signout_watch.h"
 
 namespace orvik::main {

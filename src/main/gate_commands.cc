@@ -4,7 +4,6 @@
 #include "platform/os/environment.h"
 #include "platform/os/process.h"
 #include "platform/url/url.h"
-#include "src/main/own_page.h"
 #include "src/main/start_address.h"
 
 namespace orvik::main {

@@ -9,10 +9,10 @@
 #include "src/main/boot_language.h"
 #include "src/main/init_script.h"
 #include "src/main/offline_page.h"
-#include "src/main/own_page.h"
+#include "src/main/start_address.h"
 #include "src/main/startup_failure.h"
 #include "src/main/window_title.h"
-#include "src/signin/shared_signin_enabled.h"
+#include "src/signin/signin_context.h"
 #include "src/signin/signout_watch.h"
 #include "src/signin/startup_handoff.h"
 

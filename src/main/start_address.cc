@@ -33,4 +33,12 @@ std::string choose_start_address(const std::vector<std::string>& argv) {
   return candidate;
 }
 
+// The built-in start address is what is compared against, also when the process runs on an
+// address given on its command line: both name the same host.
+bool is_own_page(const shell::Window& window, const shell::PageDocument* document) {
+  const auto start = url::parse(builtin_start_address());
+  if (!document || !document->url || !start) return false;
+  return on_panel_host(*document->url, *start) && window.label() == kMainWindowLabel;
+}
+
 }  // namespace orvik::main

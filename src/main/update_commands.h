@@ -1,16 +1,29 @@
 // The update commands: the page hands the shell an installer in base64 chunks, then asks for
-// it to be started. One download at a time, kept in the UpdateSlot.
+// it to be started. One download at a time, kept in the UpdateSlot, which is part of the
+// program's state, empty from the start; every read or change of its fields happens under
+// `mutex`.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/invoke.h"
-#include "src/main/update_slot.h"
 
 namespace orvik::main {
+
+struct UpdateSlot {
+  std::mutex mutex;
+  // The current download file; absent until the first successful orvik_update_begin.
+  std::optional<std::filesystem::path> path;
+  // Size the page announced at the start; 0 means not announced.
+  std::uint64_t total = 0;
+  // Bytes appended since the last orvik_update_begin.
+  std::uint64_t received = 0;
+};
 
 inline constexpr std::string_view kBadBase64 = "bad base64";
 inline constexpr std::string_view kNoDownloadInProgress = "no download in progress";

@@ -6,7 +6,6 @@
 #include "platform/url/url.h"
 #include "src/main/init_script.h"
 #include "src/main/start_address.h"
-#include "src/main/window_label.h"
 
 namespace orvik::main {
 namespace {
@@ -22,6 +21,21 @@ shell::CommandResult done(const shell::VoidResult& result) {
 }
 
 }  // namespace
+
+std::string panel_window_label(const std::optional<std::string>& requested) {
+  std::string label;
+  if (requested) {
+    // Every byte of a non-ASCII character is 0x80 or above and so is dropped with it.
+    for (char c : *requested) {
+      if (label.size() == kMaxLabelChars) break;
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_')
+        label.push_back(c);
+    }
+  }
+  if (label.empty()) return std::string(kDefaultPanelLabel);
+  return label;
+}
 
 Size window_ctl_size(std::optional<double> width, std::optional<double> height) {
   return {std::clamp(width.value_or(kDefaultWidth), kCtlMinWidth, kMaxWidth),

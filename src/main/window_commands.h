@@ -13,6 +13,15 @@
 
 namespace orvik::main {
 
+// Labels of the panel windows that pages open. The permission set grants commands by whole
+// label, so the label a page asks for is reduced to a plain ASCII name before it is used.
+inline constexpr std::string_view kDefaultPanelLabel = "orvik-game";
+inline constexpr std::size_t kMaxLabelChars = 48;
+
+// Keeps ASCII letters, digits, '-' and '_' of `requested`, at most 48 of them; the default label
+// when the argument is absent, empty or nothing is kept.
+std::string panel_window_label(const std::optional<std::string>& requested);
+
 inline constexpr std::string_view kUnknownWindowOp = "orvik_window_ctl: unknown op";
 inline constexpr std::string_view kOpenWindowNoPanelAddress =
     "orvik_open_window: no panel address";

@@ -1,7 +1,6 @@
 // Rendering and mapping of sign-in failures.
 #include "src/signin/signin_failure.h"
 
-#include "src/signin/signin_codes.h"
 
 namespace orvik::signin {
 

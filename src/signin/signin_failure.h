@@ -1,4 +1,6 @@
-// How a mint, share or sign-out fails, and the code word each failure renders as. The lock's,
+// How a mint, share or sign-out fails, and the code word each failure renders as: the short words
+// into which every sign-in failure is turned before it reaches a page, a log line or the command
+// line. The lock's,
 // the store's and the HTTPS client's own failure texts are dropped on the way in here, so they
 // can never reach a page, a log line or the command line.
 #pragma once
@@ -36,3 +38,20 @@ SigninFailure failure_from(const shared_signin::LockError& error);
 SigninFailure failure_from(shared_signin::ExchangeError error);
 
 }  // namespace orvik::signin
+
+namespace orvik::signin::signin_code {
+
+inline constexpr std::string_view kBusy = "busy";
+inline constexpr std::string_view kRefused = "refused";
+inline constexpr std::string_view kUnavailable = "unavailable";
+inline constexpr std::string_view kBadReply = "bad-reply";
+inline constexpr std::string_view kNoVault = "no-vault";
+inline constexpr std::string_view kBadToken = "bad-token";
+inline constexpr std::string_view kBadTicket = "bad-ticket";
+inline constexpr std::string_view kWorker = "worker";
+inline constexpr std::string_view kNoRecord = "no-record";
+inline constexpr std::string_view kOffline = "offline";
+// The rejection of a command that demands the application's own page, when the caller is not.
+inline constexpr std::string_view kNotOwnPage = "no";
+
+}  // namespace orvik::signin::signin_code

@@ -8,8 +8,8 @@
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
 #include "desktop-shell/shared-signin/src/url/handoff.h"
 #include "desktop-shell/shared-signin/src/vault.h"
-#include "src/signin/shared_signin_enabled.h"
-#include "src/signin/signin_codes.h"
+#include "src/signin/signin_context.h"
+#include "src/signin/signin_failure.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signout_watch.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "src/main/command_table.h"
-#include "src/main/update_slot.h"
+#include "src/main/update_commands.h"
 #include "tests/unit/src/main/command_call.h"
 #include "tests/unit/src/main/standins.h"
 #include "tests/unit/support/fake_app.h"

@@ -1,6 +1,6 @@
 // The own-page check over a fake window and the calling document: scheme, host, label, and a
 // call whose document could not be told.
-#include "src/main/own_page.h"
+#include "src/main/start_address.h"
 
 #include <array>
 #include <string>

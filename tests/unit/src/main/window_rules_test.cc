@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "src/main/window_commands.h"
-#include "src/main/window_label.h"
 
 namespace orvik::main {
 namespace {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "desktop-shell/shared-signin/src/log_safe.h"
-#include "src/signin/shared_signin_enabled.h"
 #include "src/signin/signin_context.h"
 #include "src/signin/signin_failure.h"
 #include "src/signin/signin_log.h"
