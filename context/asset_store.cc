@@ -39,8 +39,8 @@ class EmbeddedAssetStore final : public shell::AssetStore {
   static std::vector<std::uint8_t> inflate(const EmbeddedAsset& asset) {
     std::vector<std::uint8_t> out(asset.size);
     std::size_t size = out.size();
-    BrotliDecoderResult result = BrotliDecoderDecompress(asset.stream.size(), asset.stream.data(),
-                                                         &size, out.data());
+    BrotliDecoderResult result =
+        BrotliDecoderDecompress(asset.stream.size(), asset.stream.data(), &size, out.data());
     if (result != BROTLI_DECODER_RESULT_SUCCESS || size != asset.size)
       internal_fault(kCorruptAsset, asset.key);
     return out;

@@ -25,8 +25,8 @@ namespace {
 // asset store.
 constexpr std::string_view kFrontEndDist = "../dist-stub";
 constexpr std::string_view kIconsDir = ORVIK_DESKTOP_ICONS_DIR;
-constexpr std::array<std::string_view, 5> kBundleIcons = {
-    "32x32.png", "128x128.png", "128x128@2x.png", "icon.png", "icon.ico"};
+constexpr std::array<std::string_view, 5> kBundleIcons = {"32x32.png", "128x128.png",
+                                                          "128x128@2x.png", "icon.png", "icon.ico"};
 
 constexpr std::string_view kAuthors = "Orvik";
 constexpr std::string_view kDescription = "Orvik desktop standalone \u2014 starlingkeep";

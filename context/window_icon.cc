@@ -9,7 +9,7 @@ namespace orvik::context {
 namespace {
 
 constexpr std::uint32_t kSide = 16;
-constexpr std::array<std::uint8_t, kSide * kSide * 4> kPixels = {
+constexpr std::array<std::uint8_t, kSide* kSide* 4> kPixels = {
 #include "context/window_icon_rgba.inc"
 };
 

@@ -54,13 +54,17 @@ int main() {
   page.print = [](const shell::Json& r) {
     const double via_shell = r.value("shell_us", 0.0), bare = r.value("bare_us", 0.0);
     const double mib = 1.0, text_mb = r.value("text_bytes", 0.0) / 1e6;
-    std::printf("1 MiB update chunk (%.2f MB of base64 text) from a page, median of 15 rounds of 8 calls\n", text_mb);
+    std::printf(
+        "1 MiB update chunk (%.2f MB of base64 text) from a page, median of 15 rounds of 8 calls\n",
+        text_mb);
     std::printf("  orvik_update_chunk, decoded and written:   %8.0f us  %6.1f MiB/s\n", via_shell,
                 via_shell > 0 ? mib * 1e6 / via_shell : 0.0);
     std::printf("  bare WebKit, the text read in native code: %8.0f us  %6.1f MiB/s\n", bare,
                 bare > 0 ? mib * 1e6 / bare : 0.0);
-    std::printf("  ratio of throughputs shell / bare:         %8.2f\n", via_shell > 0 ? bare / via_shell : 0.0);
-    std::printf("  (the last chunk's answer: %s)\n", r.value("received", shell::Json()).dump().c_str());
+    std::printf("  ratio of throughputs shell / bare:         %8.2f\n",
+                via_shell > 0 ? bare / via_shell : 0.0);
+    std::printf("  (the last chunk's answer: %s)\n",
+                r.value("received", shell::Json()).dump().c_str());
   };
   return bench::run_page_bench(std::move(page));
 }

@@ -86,7 +86,8 @@ int main() {
   const double mib = r["mib"].get<double>();
   const double update_ms = median(r["update"].get<std::vector<double>>());
   const double carry_ms = median(r["carry"].get<std::vector<double>>());
-  std::printf("installer of %.0f MiB in 1 MiB chunks, median of %zu rounds\n", mib, r["update"].size());
+  std::printf("installer of %.0f MiB in 1 MiB chunks, median of %zu rounds\n", mib,
+              r["update"].size());
   std::printf("  update download (begin + chunks):  %8.1f ms  %7.1f MiB/s\n", update_ms,
               mib / (update_ms / 1000));
   std::printf("  bridge alone (same chunks carried): %8.1f ms  %7.1f MiB/s\n", carry_ms,

@@ -44,8 +44,8 @@ void run_check(benchmark::State& state, std::string_view key, bool expect_allowe
     state.SkipWithError("start address does not parse");
     return;
   }
-  CallSite call{.key = key, .window_label = "main", .webview_label = "main", .local = false,
-                .url = &*page};
+  CallSite call{
+      .key = key, .window_label = "main", .webview_label = "main", .local = false, .url = &*page};
   if (orvik::shell::bridge::check_call(set, call).has_value() != expect_allowed) {
     state.SkipWithError("unexpected decision");
     return;
@@ -56,8 +56,8 @@ void run_check(benchmark::State& state, std::string_view key, bool expect_allowe
     benchmark::DoNotOptimize(grant);
   }
   std::size_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
-  state.counters["allocs/check"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["allocs/check"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                      static_cast<double>(state.iterations()));
 }
 
 void BM_CheckAllowed(benchmark::State& state) { run_check(state, "orvik_window_ctl", true); }

@@ -4,8 +4,8 @@
 
 #include "platform/shell/bridge/bridge.h"
 #include "platform/shell/bridge/ipc_message.h"
-#include "tests/unit/support/fake_app.h"
 #include "tests/unit/platform/shell/test_permissions.h"
+#include "tests/unit/support/fake_app.h"
 
 namespace {
 
@@ -17,20 +17,24 @@ void BM_DispatchOneCall(benchmark::State& state) {
   context.permissions.resolved = testing::local_only_set({"bench_ping"});
   app.set_context(std::move(context));
   auto window = app.add_window("main");
-  bridge::CommandBridge bridge(app, [](Invoke& call) {
-    call.responder.resolve(Json(nullptr));
-    return true;
-  }, CommandSets{});
+  bridge::CommandBridge bridge(
+      app,
+      [](Invoke& call) {
+        call.responder.resolve(Json(nullptr));
+        return true;
+      },
+      CommandSets{});
   const std::string key = bridge::generate_ipc_key();
-  const std::string message = R"({"key":")" + key +
-                              R"(","doc":"orvik-asset://localhost/index.html","cmd":"bench_ping","payload":{"n":1}})";
+  const std::string message =
+      R"({"key":")" + key +
+      R"(","doc":"orvik-asset://localhost/index.html","cmd":"bench_ping","payload":{"n":1}})";
   const auto document = PageDocument::make("orvik-asset://localhost/index.html");
   std::string reply;
   for (auto _ : state) {
     auto m = bridge::read_ipc_message(message, key);
-    bridge.dispatch(bridge::PageCall{std::move(m->command), std::move(m->payload), window, "main",
-                             document},
-                    Responder([&reply](CommandResult r) { reply = bridge::reply_envelope(r); }));
+    bridge.dispatch(
+        bridge::PageCall{std::move(m->command), std::move(m->payload), window, "main", document},
+        Responder([&reply](CommandResult r) { reply = bridge::reply_envelope(r); }));
     benchmark::DoNotOptimize(reply);
   }
 }

@@ -51,12 +51,16 @@ int main() {
   page.print = [](const shell::Json& r) {
     const double via_shell = r.value("shell_us", 0.0), task = r.value("task_us", 0.0),
                  bare = r.value("bare_us", 0.0);
-    std::printf("page round trip, median of 25 batches of 1000 sequential calls (the page clock counts milliseconds)\n");
+    std::printf(
+        "page round trip, median of 25 batches of 1000 sequential calls (the page clock counts "
+        "milliseconds)\n");
     std::printf("  through the shell, answered on the main thread:     %8.1f us\n", via_shell);
     std::printf("  through the shell, answered by a run-time task:     %8.1f us\n", task);
     std::printf("  bare WebKit object message with a null reply:       %8.1f us\n", bare);
-    std::printf("  ratio shell / bare:                                 %8.2f\n", bare > 0 ? via_shell / bare : 0.0);
-    std::printf("  ratio task / shell:                                 %8.2f\n", via_shell > 0 ? task / via_shell : 0.0);
+    std::printf("  ratio shell / bare:                                 %8.2f\n",
+                bare > 0 ? via_shell / bare : 0.0);
+    std::printf("  ratio task / shell:                                 %8.2f\n",
+                via_shell > 0 ? task / via_shell : 0.0);
   };
   return bench::run_page_bench(std::move(page));
 }

@@ -20,7 +20,8 @@
 namespace {
 
 std::filesystem::path make_temp_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvik-lock-bench-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "orvik-lock-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   return pattern;
 }

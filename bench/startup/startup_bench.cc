@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <expected>
+#include <memory>
 #include <string>
 
 #include "tests/support/harness_env.h"
@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 constexpr std::string_view kPanel = "/app/starlingkeep";
 constexpr std::string_view kPage =
     "<!doctype html><title>bench</title><p>bench</p><script>"
-    "addEventListener('load', function () { fetch('/__stub/report', {method: 'POST', body: 'loaded'}); });"
+    "addEventListener('load', function () { fetch('/__stub/report', {method: 'POST', body: "
+    "'loaded'}); });"
     "</script>";
 
 struct Shared {
@@ -38,7 +39,9 @@ Shared& shared() {
   return s;
 }
 
-std::string start_address() { return service_url(std::string(kPanel) + "?standalone=1&sv=1.0.0.17"); }
+std::string start_address() {
+  return service_url(std::string(kPanel) + "?standalone=1&sv=1.0.0.17");
+}
 
 // Starts the program on the page and gives the seconds until the page reported its load.
 std::expected<double, std::string> launch_once(const std::string& program) {
@@ -48,7 +51,8 @@ std::expected<double, std::string> launch_once(const std::string& program) {
                                 {.args = {start_address()}, .env = {{"LANG", "en_US.UTF-8"}}});
   if (!process) return std::unexpected(process.error());
   auto report = s.stub.wait_for_report(60s, s.reports);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!report) return std::unexpected(report.error());
   ++s.reports;
   process->kill();
@@ -78,7 +82,10 @@ void BM_BareWebKitWindowToFirstLoad(benchmark::State& state) {
 void BM_ShellToFirstLoad(benchmark::State& state) {
   measure(state, PROGRAM, shared().shell_seconds, shared().shell_runs);
 }
-BENCHMARK(BM_BareWebKitWindowToFirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BareWebKitWindowToFirstLoad)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 BENCHMARK(BM_ShellToFirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
@@ -87,8 +94,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Shared& s = shared();
   if (in_harness()) {
-    if (auto reset = s.stub.reset(); !reset) std::fprintf(stderr, "stub: %s\n", reset.error().c_str());
-    if (auto page = s.stub.add_page(kPanel, kPage); !page) std::fprintf(stderr, "stub: %s\n", page.error().c_str());
+    if (auto reset = s.stub.reset(); !reset)
+      std::fprintf(stderr, "stub: %s\n", reset.error().c_str());
+    if (auto page = s.stub.add_page(kPanel, kPage); !page)
+      std::fprintf(stderr, "stub: %s\n", page.error().c_str());
     if (auto sandbox = Sandbox::create("startup-bench", {.secret_service = SecretService::Harness}))
       s.sandbox = std::move(*sandbox);
     else
@@ -98,13 +107,15 @@ int main(int argc, char** argv) {
   // web process's libraries, the data folders).
   if (s.sandbox) {
     for (const char* program : {BARE_WINDOW, PROGRAM})
-      if (auto warm = launch_once(program); !warm) std::fprintf(stderr, "warm-up: %s\n", warm.error().c_str());
+      if (auto warm = launch_once(program); !warm)
+        std::fprintf(stderr, "warm-up: %s\n", warm.error().c_str());
   }
   benchmark::RunSpecifiedBenchmarks();
   if (s.shell_runs > 0 && s.bare_runs > 0) {
-    const double shell = s.shell_seconds / s.shell_runs * 1000, bare = s.bare_seconds / s.bare_runs * 1000;
-    std::printf("start to first load: shell %.0f ms, bare WebKitGTK %.0f ms, ratio %.2f\n", shell, bare,
-                shell / bare);
+    const double shell = s.shell_seconds / s.shell_runs * 1000,
+                 bare = s.bare_seconds / s.bare_runs * 1000;
+    std::printf("start to first load: shell %.0f ms, bare WebKitGTK %.0f ms, ratio %.2f\n", shell,
+                bare, shell / bare);
   }
   benchmark::Shutdown();
   return 0;

@@ -46,7 +46,9 @@ std::string page_html(std::string_view body) {
          "  const bare = window.webkit.messageHandlers.bare;\n"
          "  if (!bare) return;\n"
          "  const ipc = window.__ORVIK_IPC__;\n"
-         "  try {\n" + std::string(body) + "\n  } catch (e) {\n"
+         "  try {\n" +
+         std::string(body) +
+         "\n  } catch (e) {\n"
          "    await ipc.invoke('bench_result', {error: String(e)});\n  }\n});\n"
          "</script></body></html>";
 }
@@ -72,8 +74,10 @@ void add_bare_handler(decltype(PageBench::bare) bare) {
     if (!child || !WEBKIT_IS_WEB_VIEW(child)) continue;
     WebKitWebView* view = WEBKIT_WEB_VIEW(child);
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(bare), nullptr);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(bare),
+                     nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare",
+                                                                           nullptr);
     webkit_web_view_reload(view);
   }
 }

@@ -24,8 +24,8 @@ struct PageBench {
   // it ends by invoking "bench_result". Whatever it throws is reported
   // as the result's "error". The page is orvik-asset://localhost/bench.html.
   std::string_view script;
-  std::vector<std::string> keys;        // command keys the page may call (besides bench_result)
-  shell::CommandHandler handler;        // the benchmark's commands
+  std::vector<std::string> keys;           // command keys the page may call (besides bench_result)
+  shell::CommandHandler handler;           // the benchmark's commands
   std::function<void(shell::App&)> setup;  // extra set-up before the window opens
   // Answers one message of window.webkit.messageHandlers.bare.
   gboolean (*bare)(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
@@ -39,6 +39,5 @@ int run_page_bench(PageBench bench);
 // A bare handler that answers every message with null.
 gboolean answer_null(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                      gpointer);
-
 
 }  // namespace orvik::bench

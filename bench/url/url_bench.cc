@@ -12,10 +12,11 @@ namespace {
 
 using orvik::url::parse;
 
-const std::string kStartAddress =
-    "https://" + std::string(orvik::build::kServiceHost) + "/app/starlingkeep?standalone=1&sv=1.0.0.17";
-const std::string kPanelAddress = "https://" + std::string(orvik::build::kServiceHost) +
-                                  "/app/starlingkeep/battle/room?id=8f14e45fceea167a&lang=fa&qxb=2#/lobby/table-7";
+const std::string kStartAddress = "https://" + std::string(orvik::build::kServiceHost) +
+                                  "/app/starlingkeep?standalone=1&sv=1.0.0.17";
+const std::string kPanelAddress =
+    "https://" + std::string(orvik::build::kServiceHost) +
+    "/app/starlingkeep/battle/room?id=8f14e45fceea167a&lang=fa&qxb=2#/lobby/table-7";
 
 void BM_ParseStartAddress(benchmark::State& state) {
   for (auto _ : state) {

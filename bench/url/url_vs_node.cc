@@ -45,20 +45,28 @@ std::vector<Address> addresses() {
   const std::string host(orvik::build::kServiceHost), second(orvik::build::kSecondServiceHost);
   return {
       {"start", "https://" + host + "/app/starlingkeep?standalone=1&sv=1.0.0.17", ""},
-      {"panel", "https://" + host + "/app/starlingkeep/battle/room?id=8f14e45fceea167a&lang=fa&qxb=2#/lobby/table-7",
+      {"panel",
+       "https://" + host +
+           "/app/starlingkeep/battle/room?id=8f14e45fceea167a&lang=fa&qxb=2#/lobby/table-7",
        ""},
-      {"settings", "https://" + host + "/app/starlingkeep/profile/settings/notifications?tab=sound&from=menu#volume",
+      {"settings",
+       "https://" + host +
+           "/app/starlingkeep/profile/settings/notifications?tab=sound&from=menu#volume",
        ""},
       {"second", "https://" + second + "/games/backgammon/room/77?seat=2&watch=0", ""},
       {"encoded",
-       "https://" + host + "/app/starlingkeep/\xD8\xAC\xD8\xAF\xD9\x88\xD9\x84/rooms list?name=\xD8\xB9\xD9\x84\xDB\x8C"
-       " \xD8\xB1\xD8\xB6\xD8\xA7&q=a b#game rules",
+       "https://" + host +
+           "/app/starlingkeep/\xD8\xAC\xD8\xAF\xD9\x88\xD9\x84/rooms "
+           "list?name=\xD8\xB9\xD9\x84\xDB\x8C"
+           " \xD8\xB1\xD8\xB6\xD8\xA7&q=a b#game rules",
        ""},
       {"upper-host", "HTTPS://APP.Orvik.IR/App/StarlingKeep?Standalone=1", ""},
       {"port", "https://" + host + ":8443/app/starlingkeep/lobby?table=7", ""},
       {"dot-segments", "https://" + host + "/app/./starlingkeep/battle/../lobby/?x=1", ""},
-      {"relative", "../battle/room?id=42#/lobby", "https://" + host + "/app/starlingkeep/profile/settings"},
-      {"relative-query", "?tab=privacy", "https://" + host + "/app/starlingkeep/profile/settings?tab=sound"},
+      {"relative", "../battle/room?id=42#/lobby",
+       "https://" + host + "/app/starlingkeep/profile/settings"},
+      {"relative-query", "?tab=privacy",
+       "https://" + host + "/app/starlingkeep/profile/settings?tab=sound"},
   };
 }
 
@@ -153,7 +161,8 @@ class Node {
  private:
   std::string read_line() {
     std::string line;
-    for (int ch; (ch = std::fgetc(out_)) != EOF && ch != '\n';) line.push_back(static_cast<char>(ch));
+    for (int ch; (ch = std::fgetc(out_)) != EOF && ch != '\n';)
+      line.push_back(static_cast<char>(ch));
     return line;
   }
   pid_t pid_ = -1;
@@ -173,7 +182,8 @@ double time_ours(const std::string& input, const orvik::url::Url* base, long ite
   }
   auto elapsed = std::chrono::steady_clock::now() - start;
   our_sink += local;
-  return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(iterations);
+  return std::chrono::duration<double, std::nano>(elapsed).count() /
+         static_cast<double>(iterations);
 }
 
 double median(std::vector<double> v) {
@@ -193,7 +203,8 @@ double mean(const std::vector<double>& v) {
 int main(int argc, char** argv) {
   std::optional<Options> opts = options(argc, argv);
   if (!opts) {
-    std::fprintf(stderr, "usage: %s [--rounds N] [--iterations N] [--cpu N] [--node PATH]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--rounds N] [--iterations N] [--cpu N] [--node PATH]\n",
+                 argv[0]);
     return 2;
   }
   const std::vector<Address> list = addresses();
@@ -228,14 +239,16 @@ int main(int argc, char** argv) {
     std::string theirs = (*hrefs)[i].is_string() ? (*hrefs)[i].get<std::string>() : "(failure)";
     std::string mine = ours ? ours->href() : "(failure)";
     if (mine != theirs) {
-      std::printf("warning: %s parses differently: ours %s, node %s\n", list[i].name.c_str(), mine.c_str(),
-                  theirs.c_str());
+      std::printf("warning: %s parses differently: ours %s, node %s\n", list[i].name.c_str(),
+                  mine.c_str(), theirs.c_str());
       same_work = false;
     }
   }
 
-  std::printf("orvik_url_vs_node: %zu addresses, %d rounds of %ld parses per address and side, alternating; ",
-              list.size(), opts->rounds, opts->iterations);
+  std::printf(
+      "orvik_url_vs_node: %zu addresses, %d rounds of %ld parses per address and side, "
+      "alternating; ",
+      list.size(), opts->rounds, opts->iterations);
   if (cpu >= 0) {
     std::printf("both pinned to CPU %d\n", cpu);
   } else {
@@ -296,23 +309,27 @@ int main(int argc, char** argv) {
     ours_absolute.push_back(mean(ours_abs));
     node_absolute.push_back(mean(theirs_abs));
     absolute_ratios.push_back(node_absolute.back() / ours_absolute.back());
-    std::printf("round %d (%s first): ours %7.1f ns/parse, node %7.1f ns/parse, node/ours %.2f\n", round + 1,
-                ours_first ? "ours" : "node", ours_overall.back(), node_overall.back(), overall_ratios.back());
+    std::printf("round %d (%s first): ours %7.1f ns/parse, node %7.1f ns/parse, node/ours %.2f\n",
+                round + 1, ours_first ? "ours" : "node", ours_overall.back(), node_overall.back(),
+                overall_ratios.back());
   }
 
-  std::printf("\nmedians over %d rounds, ns per parse; ratio = node time / our time\n", opts->rounds);
-  std::printf("  %-15s %9s %9s %7s %7s %7s  %s\n", "address", "ours", "node", "ratio", "min", "max", "input");
+  std::printf("\nmedians over %d rounds, ns per parse; ratio = node time / our time\n",
+              opts->rounds);
+  std::printf("  %-15s %9s %9s %7s %7s %7s  %s\n", "address", "ours", "node", "ratio", "min", "max",
+              "input");
   for (std::size_t i = 0; i < list.size(); ++i) {
     auto [lo, hi] = std::minmax_element(ratios[i].begin(), ratios[i].end());
     std::string input = list[i].input;
     if (!list[i].base.empty()) input += "  (against " + list[i].base + ")";
-    std::printf("  %-15s %9.1f %9.1f %7.2f %7.2f %7.2f  %s\n", list[i].name.c_str(), median(ours_ns[i]),
-                median(node_ns[i]), median(ratios[i]), *lo, *hi, input.c_str());
+    std::printf("  %-15s %9.1f %9.1f %7.2f %7.2f %7.2f  %s\n", list[i].name.c_str(),
+                median(ours_ns[i]), median(node_ns[i]), median(ratios[i]), *lo, *hi, input.c_str());
   }
-  auto summary = [](const char* name, const std::vector<double>& ours, const std::vector<double>& theirs,
-                    const std::vector<double>& ratio) {
+  auto summary = [](const char* name, const std::vector<double>& ours,
+                    const std::vector<double>& theirs, const std::vector<double>& ratio) {
     auto [lo, hi] = std::minmax_element(ratio.begin(), ratio.end());
-    std::printf("  %-15s %9.1f %9.1f %7.2f %7.2f %7.2f\n", name, median(ours), median(theirs), median(ratio), *lo, *hi);
+    std::printf("  %-15s %9.1f %9.1f %7.2f %7.2f %7.2f\n", name, median(ours), median(theirs),
+                median(ratio), *lo, *hi);
   };
   summary("overall", ours_overall, node_overall, overall_ratios);
   summary("absolute only", ours_absolute, node_absolute, absolute_ratios);

@@ -87,10 +87,11 @@ int main(int argc, char** argv) {
     for (std::size_t b = 0; b < stream.size(); ++b)
       code << (b % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(stream[b]) << ',';
     code << "\n};\n";
-    table << "    {" << quoted(arg.substr(0, eq)) << ", kStream" << i - 2 << ", "
-          << content.size() << "},\n";
+    table << "    {" << quoted(arg.substr(0, eq)) << ", kStream" << i - 2 << ", " << content.size()
+          << "},\n";
   }
-  code << "constexpr EmbeddedAsset kAssets[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+  code << "constexpr EmbeddedAsset kAssets[] = {\n"
+       << table.str() << "};\n}  // namespace\n\n"
        << "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n\n"
        << "}  // namespace orvik::context\n";
 

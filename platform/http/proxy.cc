@@ -17,19 +17,21 @@ namespace {
 struct SchemeName {
   std::string_view glib, curl;
 };
-constexpr std::array kSchemes{SchemeName{"http", "http"}, SchemeName{"https", "https"},
-                              SchemeName{"socks", "socks5h"}, SchemeName{"socks5", "socks5h"},
+constexpr std::array kSchemes{SchemeName{"http", "http"},       SchemeName{"https", "https"},
+                              SchemeName{"socks", "socks5h"},   SchemeName{"socks5", "socks5h"},
                               SchemeName{"socks4a", "socks4a"}, SchemeName{"socks4", "socks4"}};
 
 }  // namespace
 
-std::optional<std::string> desktop_proxy_for(const std::string& url, std::chrono::steady_clock::time_point deadline) {
+std::optional<std::string> desktop_proxy_for(const std::string& url,
+                                             std::chrono::steady_clock::time_point deadline) {
   os::glib::PrivateMainContext context;
   GProxyResolver* resolver = g_proxy_resolver_get_default();
   if (resolver == nullptr) return std::nullopt;
-  auto result = os::glib::wait_for_async(context, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
-    g_proxy_resolver_lookup_async(resolver, url.c_str(), c, cb, d);
-  });
+  auto result = os::glib::wait_for_async(
+      context, deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        g_proxy_resolver_lookup_async(resolver, url.c_str(), c, cb, d);
+      });
   g_autoptr(GError) error = nullptr;
   g_auto(GStrv) proxies = g_proxy_resolver_lookup_finish(resolver, result.get(), &error);
   if (proxies == nullptr) return std::nullopt;
@@ -45,7 +47,8 @@ std::optional<std::string> desktop_proxy_for(const std::string& url, std::chrono
     auto separator = proxy.find("://");
     if (separator == std::string_view::npos) continue;
     for (const auto& [glib, curl] : kSchemes) {
-      if (proxy.substr(0, separator) == glib) chosen = std::string(curl) + std::string(proxy.substr(separator));
+      if (proxy.substr(0, separator) == glib)
+        chosen = std::string(curl) + std::string(proxy.substr(separator));
     }
   }
   return chosen;

@@ -8,8 +8,21 @@ namespace {
 bool is_token_char(unsigned char c) {
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~':
       return true;
     default:
       return false;
@@ -36,9 +49,12 @@ bool header_is_valid(const Header& header) {
 
 std::string_view to_string(SendError error) {
   switch (error) {
-    case SendError::invalid_request: return "invalid request";
-    case SendError::failed: return "request failed";
-    case SendError::timeout: return "request timed out";
+    case SendError::invalid_request:
+      return "invalid request";
+    case SendError::failed:
+      return "request failed";
+    case SendError::timeout:
+      return "request timed out";
   }
   return "request failed";
 }

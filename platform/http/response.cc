@@ -16,9 +16,11 @@ std::expected<std::string, SendError> Response::read_body() {
   if (!transfer_) return std::unexpected(SendError::failed);
   Transfer& t = *transfer_;
   const auto deadline = std::chrono::steady_clock::now() + t.options->total_timeout;
-  if (auto done = t.drive(deadline, &Transfer::finished); !done) return std::unexpected(done.error());
+  if (auto done = t.drive(deadline, &Transfer::finished); !done)
+    return std::unexpected(done.error());
   if (t.result != CURLE_OK) {
-    return std::unexpected(t.result == CURLE_OPERATION_TIMEDOUT ? SendError::timeout : SendError::failed);
+    return std::unexpected(t.result == CURLE_OPERATION_TIMEDOUT ? SendError::timeout
+                                                                : SendError::failed);
   }
   return t.received;
 }

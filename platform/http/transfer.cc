@@ -74,9 +74,11 @@ Transfer::~Transfer() {
   wipe(received);
 }
 
-std::expected<void, SendError> Transfer::prepare(const Request& request, Deadline headers_deadline) {
+std::expected<void, SendError> Transfer::prepare(const Request& request,
+                                                 Deadline headers_deadline) {
   if (multi == nullptr || easy == nullptr) return std::unexpected(SendError::failed);
-  if (!is_token(request.method) || !is_https_url(request.url)) return std::unexpected(SendError::invalid_request);
+  if (!is_token(request.method) || !is_https_url(request.url))
+    return std::unexpected(SendError::invalid_request);
   for (const auto& header : request.headers) {
     if (!header_is_valid(header)) return std::unexpected(SendError::invalid_request);
   }
@@ -90,7 +92,8 @@ std::expected<void, SendError> Transfer::prepare(const Request& request, Deadlin
   for (const auto& header : request.headers) {
     has_accept = has_accept || equals_ignoring_case(header.name, "Accept");
     // "Name;" is libcurl's form for a header with an empty value ("Name:" would remove it).
-    header_lines.push_back(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
+    header_lines.push_back(header.value.empty() ? header.name + ";"
+                                                : header.name + ": " + header.value);
   }
   if (!has_accept) header_lines.emplace_back("Accept: */*");
   header_lines.emplace_back("Expect:");
@@ -101,7 +104,9 @@ std::expected<void, SendError> Transfer::prepare(const Request& request, Deadlin
   }
 
   bool ok = true;
-  auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK; };
+  auto set = [&](CURLoption option, auto value) {
+    ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+  };
   set(CURLOPT_URL, url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "https");
   set(CURLOPT_NOSIGNAL, 1L);
@@ -116,7 +121,8 @@ std::expected<void, SendError> Transfer::prepare(const Request& request, Deadlin
   set(CURLOPT_HEADERDATA, this);
   set(CURLOPT_WRITEFUNCTION, on_body);
   set(CURLOPT_WRITEDATA, this);
-  if (options->connect_timeout) set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options->connect_timeout->count()));
+  if (options->connect_timeout)
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options->connect_timeout->count()));
   if (options->user_agent) set(CURLOPT_USERAGENT, options->user_agent->c_str());
   if (method == "POST") {
     set(CURLOPT_POST, 1L);
@@ -156,10 +162,12 @@ std::expected<void, SendError> Transfer::drive(Deadline deadline, bool Transfer:
       }
     }
     if ((this->*goal) || finished) break;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds::zero()) return std::unexpected(SendError::timeout);
     const int wait_ms = static_cast<int>(std::min<long long>(left.count(), 1000));
-    if (curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr) != CURLM_OK) return std::unexpected(SendError::failed);
+    if (curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr) != CURLM_OK)
+      return std::unexpected(SendError::failed);
   }
   if (this->*goal) return {};
   // Ended before the goal: libcurl's own time-out (the connection phase) or a failure.

@@ -14,7 +14,8 @@ bool holds_nul(std::string_view text) { return text.find('\0') != std::string_vi
 }  // namespace
 
 std::optional<std::string> env(std::string_view name) {
-  if (name.empty() || holds_nul(name) || name.find('=') != std::string_view::npos) return std::nullopt;
+  if (name.empty() || holds_nul(name) || name.find('=') != std::string_view::npos)
+    return std::nullopt;
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
@@ -22,7 +23,8 @@ std::optional<std::string> env(std::string_view name) {
 
 std::expected<void, std::string> set_env(std::string_view name, std::string_view value) {
   // setenv itself refuses an empty name or one with '='; a NUL would silently cut the text short.
-  if (holds_nul(name) || holds_nul(value)) return std::unexpected(std::string(std::strerror(EINVAL)));
+  if (holds_nul(name) || holds_nul(value))
+    return std::unexpected(std::string(std::strerror(EINVAL)));
   if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
     return std::unexpected(std::string(std::strerror(errno)));
   }

@@ -1,12 +1,12 @@
 // POSIX work behind files.h.
 #include "platform/os/files.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace orvik::os {
 
@@ -51,7 +51,9 @@ std::expected<std::vector<std::uint8_t>, std::string> read_regular_file(
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failed(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return failed("not a regular file");
-  const auto too_large = [&] { return failed("larger than " + std::to_string(max_bytes) + " bytes"); };
+  const auto too_large = [&] {
+    return failed("larger than " + std::to_string(max_bytes) + " bytes");
+  };
   if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return too_large();
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));

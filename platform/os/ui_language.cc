@@ -122,9 +122,11 @@ LocaleParts split_locale(std::string_view locale) {
   return parts;
 }
 
-const LanguageId* find(std::string_view language, std::string_view territory, std::string_view modifier) {
+const LanguageId* find(std::string_view language, std::string_view territory,
+                       std::string_view modifier) {
   for (const auto& row : kLanguageIds) {
-    if (row.language == language && row.territory == territory && row.modifier == modifier) return &row;
+    if (row.language == language && row.territory == territory && row.modifier == modifier)
+      return &row;
   }
   return nullptr;
 }

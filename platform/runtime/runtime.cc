@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <exception>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -126,9 +126,8 @@ struct Runtime::Impl {
     std::unique_lock lock(self->mutex);
     for (;;) {
       ++self->idle_blocking;
-      bool woke = self->blocking_ready.wait_for(lock, kBlockingKeepAlive, [&] {
-        return self->stopping || !self->blocking.empty();
-      });
+      bool woke = self->blocking_ready.wait_for(
+          lock, kBlockingKeepAlive, [&] { return self->stopping || !self->blocking.empty(); });
       --self->idle_blocking;
       if (!woke || self->stopping) break;
       BlockingItem item = std::move(self->blocking.front());

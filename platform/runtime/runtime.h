@@ -26,7 +26,7 @@ namespace orvik::runtime {
 struct Dropped {};
 
 struct RuntimeOptions {
-  std::size_t task_workers = 0;        // 0: two to four, by the machine's cores
+  std::size_t task_workers = 0;  // 0: two to four, by the machine's cores
   std::size_t max_blocking_workers = 64;
 };
 
@@ -45,8 +45,7 @@ class Runtime {
   // dropped before it runs, `then(std::unexpected(Dropped{}))` is called instead: on the thread
   // that shuts the run time down, or at once on the caller's thread when it already is.
   template <class T>
-  void spawn_blocking(std::function<T()> work,
-                      std::function<void(std::expected<T, Dropped>)> then);
+  void spawn_blocking(std::function<T()> work, std::function<void(std::expected<T, Dropped>)> then);
 
   // Starts a thread of its own running `body`, which should return soon after its token is
   // asked to stop. The error is the system's text when no thread can be started; after
@@ -83,8 +82,8 @@ bool sleep_unless_stopped(const std::stop_token& token, std::chrono::nanoseconds
 template <class T>
 void Runtime::spawn_blocking(std::function<T()> work,
                              std::function<void(std::expected<T, Dropped>)> then) {
-  auto shared_then = std::make_shared<std::function<void(std::expected<T, Dropped>)>>(
-      std::move(then));
+  auto shared_then =
+      std::make_shared<std::function<void(std::expected<T, Dropped>)>>(std::move(then));
   auto run = [work = std::move(work), shared_then]() -> std::function<void()> {
     if constexpr (std::is_void_v<T>) {
       work();

@@ -54,8 +54,10 @@ class Attributes {
  public:
   Attributes(const std::string& service, const std::string& user)
       : table_(g_hash_table_new(g_str_hash, g_str_equal)) {
-    g_hash_table_insert(table_.get(), const_cast<char*>("service"), const_cast<char*>(service.c_str()));
-    g_hash_table_insert(table_.get(), const_cast<char*>("username"), const_cast<char*>(user.c_str()));
+    g_hash_table_insert(table_.get(), const_cast<char*>("service"),
+                        const_cast<char*>(service.c_str()));
+    g_hash_table_insert(table_.get(), const_cast<char*>("username"),
+                        const_cast<char*>(user.c_str()));
   }
   GHashTable* get() const { return table_.get(); }
 
@@ -91,7 +93,8 @@ class Connection {
   template <class Start>
   glib::GObjectPtr<GAsyncResult> call(Start start) const {
     return os::glib::wait_for_async(
-        context_, deadline_, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { start(c, cb, d); });
+        context_, deadline_,
+        [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { start(c, cb, d); });
   }
 
  private:
@@ -105,7 +108,8 @@ class Connection {
 
 }  // namespace
 
-Entry::Entry(std::string service, std::string user) : service_(std::move(service)), user_(std::move(user)) {}
+Entry::Entry(std::string service, std::string user)
+    : service_(std::move(service)), user_(std::move(user)) {}
 
 std::expected<std::optional<SecretText>, std::string> Entry::read() const {
   auto connection = Connection::open(service_, user_);
@@ -131,23 +135,26 @@ std::expected<void, std::string> Entry::write(std::string_view secret) const {
   if (!units) return std::unexpected(std::string(kNotUtf8Given));
   if (*units > kMaxSecretUtf16Units) {
     return std::unexpected("the secret takes " + std::to_string(*units) +
-                           " UTF-16 code units; the credential store holds " + std::to_string(kMaxSecretUtf16Units));
+                           " UTF-16 code units; the credential store holds " +
+                           std::to_string(kMaxSecretUtf16Units));
   }
   auto connection = Connection::open(service_, user_);
   if (!connection) return std::unexpected(connection.error());
   const Connection& c = **connection;
   // secret_value_new copies the secret into libsecret's secure memory.
-  g_autoptr(SecretValue) value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+  g_autoptr(SecretValue) value =
+      secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
   const std::string label = service_ + " (" + user_ + ")";
   // Stored without a schema, like secret-tool does: with one, libsecret adds an "xdg:schema"
   // attribute, and the service replaces only an item whose attributes are exactly the same, so a
   // write would leave an entry that secret-tool stored beside the new one instead of replacing it.
   auto result = c.call([&](GCancellable* cancel, GAsyncReadyCallback cb, gpointer d) {
-    secret_service_store(c.service(), nullptr, c.attributes(), SECRET_COLLECTION_DEFAULT, label.c_str(), value,
-                         cancel, cb, d);
+    secret_service_store(c.service(), nullptr, c.attributes(), SECRET_COLLECTION_DEFAULT,
+                         label.c_str(), value, cancel, cb, d);
   });
   g_autoptr(GError) error = nullptr;
-  if (!secret_service_store_finish(c.service(), result.get(), &error)) return std::unexpected(failure_text(error));
+  if (!secret_service_store_finish(c.service(), result.get(), &error))
+    return std::unexpected(failure_text(error));
   return {};
 }
 

@@ -1,5 +1,6 @@
-// The basic URL parser without a state override (https://url.spec.whatwg.org/#concept-basic-url-parser):
-// the input's clean-up, the state machine's loop and the entry points.
+// The basic URL parser without a state override
+// (https://url.spec.whatwg.org/#concept-basic-url-parser): the input's clean-up, the state
+// machine's loop and the entry points.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,7 +38,8 @@ bool has_control_or_non_ascii(std::string_view s) {
 // Leading and trailing C0 controls and spaces go, then every tab and newline; ill-formed UTF-8
 // becomes U+FFFD, as it would have on its way into a string of code points.
 std::string_view clean_input(std::string_view input, std::string& storage) {
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+    input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   // Printable ASCII and spaces only: no tab or newline to remove and nothing ill-formed, which is
   // what the loop below would find too.
@@ -61,7 +63,8 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
 }  // namespace
 
 // The path start state with a state override, on a URL record with no scheme and no host: how
-// URL patterns canonicalize a pathname text (https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname).
+// URL patterns canonicalize a pathname text
+// (https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname).
 std::string UrlParserStateMachine::path_with_override(std::string_view input) {
   UrlParserStateMachine parser(input, nullptr);
   parser.state_override_ = true;
@@ -85,26 +88,46 @@ std::expected<Url, std::string> UrlParserStateMachine::run() {
 
 bool UrlParserStateMachine::step() {
   switch (state_) {
-    case ParserState::kSchemeStart: return scheme_start_state();
-    case ParserState::kScheme: return scheme_state();
-    case ParserState::kNoScheme: return no_scheme_state();
-    case ParserState::kSpecialRelativeOrAuthority: return special_relative_or_authority_state();
-    case ParserState::kPathOrAuthority: return path_or_authority_state();
-    case ParserState::kRelative: return relative_state();
-    case ParserState::kRelativeSlash: return relative_slash_state();
-    case ParserState::kSpecialAuthoritySlashes: return special_authority_slashes_state();
-    case ParserState::kSpecialAuthorityIgnoreSlashes: return special_authority_ignore_slashes_state();
-    case ParserState::kAuthority: return authority_state();
-    case ParserState::kHost: return host_state();
-    case ParserState::kPort: return port_state();
-    case ParserState::kFile: return file_state();
-    case ParserState::kFileSlash: return file_slash_state();
-    case ParserState::kFileHost: return file_host_state();
-    case ParserState::kPathStart: return path_start_state();
-    case ParserState::kPath: return path_state();
-    case ParserState::kOpaquePath: return opaque_path_state();
-    case ParserState::kQuery: return query_state();
-    case ParserState::kFragment: return fragment_state();
+    case ParserState::kSchemeStart:
+      return scheme_start_state();
+    case ParserState::kScheme:
+      return scheme_state();
+    case ParserState::kNoScheme:
+      return no_scheme_state();
+    case ParserState::kSpecialRelativeOrAuthority:
+      return special_relative_or_authority_state();
+    case ParserState::kPathOrAuthority:
+      return path_or_authority_state();
+    case ParserState::kRelative:
+      return relative_state();
+    case ParserState::kRelativeSlash:
+      return relative_slash_state();
+    case ParserState::kSpecialAuthoritySlashes:
+      return special_authority_slashes_state();
+    case ParserState::kSpecialAuthorityIgnoreSlashes:
+      return special_authority_ignore_slashes_state();
+    case ParserState::kAuthority:
+      return authority_state();
+    case ParserState::kHost:
+      return host_state();
+    case ParserState::kPort:
+      return port_state();
+    case ParserState::kFile:
+      return file_state();
+    case ParserState::kFileSlash:
+      return file_slash_state();
+    case ParserState::kFileHost:
+      return file_host_state();
+    case ParserState::kPathStart:
+      return path_start_state();
+    case ParserState::kPath:
+      return path_state();
+    case ParserState::kOpaquePath:
+      return opaque_path_state();
+    case ParserState::kQuery:
+      return query_state();
+    case ParserState::kFragment:
+      return fragment_state();
   }
   return true;
 }

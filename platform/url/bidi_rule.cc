@@ -16,18 +16,30 @@ enum class Bidi { kL, kR, kAL, kAN, kEN, kES, kCS, kET, kON, kBN, kNSM, kOther }
 
 Bidi bidi_class(char32_t cp) {
   switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(cp))) {
-    case FRIBIDI_TYPE_LTR: return Bidi::kL;
-    case FRIBIDI_TYPE_RTL: return Bidi::kR;
-    case FRIBIDI_TYPE_AL: return Bidi::kAL;
-    case FRIBIDI_TYPE_AN: return Bidi::kAN;
-    case FRIBIDI_TYPE_EN: return Bidi::kEN;
-    case FRIBIDI_TYPE_ES: return Bidi::kES;
-    case FRIBIDI_TYPE_CS: return Bidi::kCS;
-    case FRIBIDI_TYPE_ET: return Bidi::kET;
-    case FRIBIDI_TYPE_ON: return Bidi::kON;
-    case FRIBIDI_TYPE_BN: return Bidi::kBN;
-    case FRIBIDI_TYPE_NSM: return Bidi::kNSM;
-    default: return Bidi::kOther;
+    case FRIBIDI_TYPE_LTR:
+      return Bidi::kL;
+    case FRIBIDI_TYPE_RTL:
+      return Bidi::kR;
+    case FRIBIDI_TYPE_AL:
+      return Bidi::kAL;
+    case FRIBIDI_TYPE_AN:
+      return Bidi::kAN;
+    case FRIBIDI_TYPE_EN:
+      return Bidi::kEN;
+    case FRIBIDI_TYPE_ES:
+      return Bidi::kES;
+    case FRIBIDI_TYPE_CS:
+      return Bidi::kCS;
+    case FRIBIDI_TYPE_ET:
+      return Bidi::kET;
+    case FRIBIDI_TYPE_ON:
+      return Bidi::kON;
+    case FRIBIDI_TYPE_BN:
+      return Bidi::kBN;
+    case FRIBIDI_TYPE_NSM:
+      return Bidi::kNSM;
+    default:
+      return Bidi::kOther;
   }
 }
 
@@ -54,7 +66,7 @@ bool label_satisfies_bidi_rule(const std::vector<Bidi>& label) {
       an = an || b == kAN;
     }
     if (!is_one_of(label[last - 1], {kR, kAL, kEN, kAN})) return false;  // 3
-    return !(en && an);  // 4
+    return !(en && an);                                                  // 4
   }
   for (Bidi b : label) {
     if (!is_one_of(b, {kL, kEN, kES, kCS, kET, kON, kBN, kNSM})) return false;  // 5

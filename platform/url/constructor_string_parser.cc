@@ -18,7 +18,19 @@ using detail::TokenType;
 
 constexpr std::string_view kRelativePattern = "pattern has no protocol";
 
-enum class State { kInit, kProtocol, kAuthority, kUsername, kPassword, kHostname, kPort, kPathname, kSearch, kHash, kDone };
+enum class State {
+  kInit,
+  kProtocol,
+  kAuthority,
+  kUsername,
+  kPassword,
+  kHostname,
+  kPort,
+  kPathname,
+  kSearch,
+  kHash,
+  kDone
+};
 
 class ConstructorStringParser {
  public:
@@ -154,8 +166,9 @@ class ConstructorStringParser {
   // Each component must itself be fixed text and "*"; the compiler checks the same again, with
   // canonicalization, when the pattern is built.
   std::string check_components() const {
-    for (const auto* text : {&result_.protocol, &result_.username, &result_.password, &result_.hostname,
-                             &result_.port, &result_.pathname, &result_.search, &result_.hash}) {
+    for (const auto* text :
+         {&result_.protocol, &result_.username, &result_.password, &result_.hostname, &result_.port,
+          &result_.pathname, &result_.search, &result_.hash}) {
       if (!*text) continue;
       if (auto checked = detail::check_pattern_syntax(**text); !checked) return checked.error();
     }
@@ -164,15 +177,24 @@ class ConstructorStringParser {
 
   std::optional<std::string>* component(State state) {
     switch (state) {
-      case State::kProtocol: return &result_.protocol;
-      case State::kUsername: return &result_.username;
-      case State::kPassword: return &result_.password;
-      case State::kHostname: return &result_.hostname;
-      case State::kPort: return &result_.port;
-      case State::kPathname: return &result_.pathname;
-      case State::kSearch: return &result_.search;
-      case State::kHash: return &result_.hash;
-      default: return nullptr;
+      case State::kProtocol:
+        return &result_.protocol;
+      case State::kUsername:
+        return &result_.username;
+      case State::kPassword:
+        return &result_.password;
+      case State::kHostname:
+        return &result_.hostname;
+      case State::kPort:
+        return &result_.port;
+      case State::kPathname:
+        return &result_.pathname;
+      case State::kSearch:
+        return &result_.search;
+      case State::kHash:
+        return &result_.hash;
+      default:
+        return nullptr;
     }
   }
 
@@ -232,7 +254,8 @@ class ConstructorStringParser {
 
   bool is_protocol_suffix() const { return is_non_special_pattern_char(token_index_, ":"); }
   bool next_is_authority_slashes() const {
-    return is_non_special_pattern_char(token_index_ + 1, "/") && is_non_special_pattern_char(token_index_ + 2, "/");
+    return is_non_special_pattern_char(token_index_ + 1, "/") &&
+           is_non_special_pattern_char(token_index_ + 2, "/");
   }
   bool is_identity_terminator() const { return is_non_special_pattern_char(token_index_, "@"); }
   bool is_password_prefix() const { return is_non_special_pattern_char(token_index_, ":"); }

@@ -121,7 +121,8 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     std::size_t start = 0;
     while (start <= domain.size()) {
       std::size_t dot = domain.find('.', start);
-      std::string_view label = domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
+      std::string_view label =
+          domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
       if (starts_with_ace_prefix(label)) needs_idna = true;
       if (dot == std::string_view::npos) break;
       start = dot + 1;

@@ -33,15 +33,16 @@ bool plain_ascii_domain(std::string_view input, std::string& output) {
   if (input.empty()) return false;
   bool plain = true;
   std::size_t start = output.size(), n = input.size();
-  output.resize_and_overwrite(start + n, [&plain, start, n, in = input.data()](char* p, std::size_t) {
+  output.resize_and_overwrite(start + n, [&plain, start, n, in = input.data()](char* p,
+                                                                               std::size_t) {
     // Copies in locals: a store through a char pointer could alias anything, captured references
     // included, which would make the loop read them again after every byte.
     char* out = p + start;
     bool label_start = true;
     for (std::size_t i = 0; i < n; ++i) {
       char lower = kPlainDomainLower[static_cast<unsigned char>(in[i])];
-      if (lower == 0 || (label_start && lower == 'x' && n - i >= 4 && ascii_lower(in[i + 1]) == 'n' &&
-                         in[i + 2] == '-' && in[i + 3] == '-')) {
+      if (lower == 0 || (label_start && lower == 'x' && n - i >= 4 &&
+                         ascii_lower(in[i + 1]) == 'n' && in[i + 2] == '-' && in[i + 3] == '-')) {
         plain = false;
         return start;
       }

@@ -67,7 +67,9 @@ bool ends_in_a_number(std::string_view input) {
   }
   // The last label is a number only if it ends in a digit, a hex digit, or the "x" of "0x"; most
   // domains end in a letter past "f", and that settles it without reading the label.
-  if (input.empty() || !(is_ascii_hex_digit(input.back()) || input.back() == 'x' || input.back() == 'X')) return false;
+  if (input.empty() ||
+      !(is_ascii_hex_digit(input.back()) || input.back() == 'x' || input.back() == 'X'))
+    return false;
   std::size_t dot = input.rfind('.');
   std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   if (last.empty()) return false;

@@ -13,7 +13,8 @@ Origin Url::origin() const {
     // No blob URL store here: the origin is that of the URL inside the path, for the schemes
     // whose origin a blob URL can carry.
     std::expected<Url, std::string> inner = parse(pathname_view());
-    if (inner && (inner->scheme() == "http" || inner->scheme() == "https" || inner->scheme() == "file")) {
+    if (inner &&
+        (inner->scheme() == "http" || inner->scheme() == "https" || inner->scheme() == "file")) {
       return inner->origin();
     }
     return Origin{};

@@ -112,16 +112,25 @@ Canonical canonicalize_with_set(std::string_view value, const EncodeSet& set) {
 
 Canonical encode(std::string_view value, PatternComponent kind, bool special) {
   switch (kind) {
-    case PatternComponent::kProtocol: return canonicalize_protocol(value);
+    case PatternComponent::kProtocol:
+      return canonicalize_protocol(value);
     case PatternComponent::kUsername:
-    case PatternComponent::kPassword: return canonicalize_userinfo(value);
-    case PatternComponent::kHostname: return canonicalize_hostname(value, special);
-    case PatternComponent::kIpv6Hostname: return canonicalize_ipv6_hostname(value);
-    case PatternComponent::kPort: return canonicalize_port(value);
-    case PatternComponent::kPathname: return canonicalize_pathname(value);
-    case PatternComponent::kOpaquePathname: return canonicalize_opaque_pathname(value);
-    case PatternComponent::kSearch: return canonicalize_with_set(value, kQuerySet);
-    case PatternComponent::kHash: return canonicalize_with_set(value, kFragmentSet);
+    case PatternComponent::kPassword:
+      return canonicalize_userinfo(value);
+    case PatternComponent::kHostname:
+      return canonicalize_hostname(value, special);
+    case PatternComponent::kIpv6Hostname:
+      return canonicalize_ipv6_hostname(value);
+    case PatternComponent::kPort:
+      return canonicalize_port(value);
+    case PatternComponent::kPathname:
+      return canonicalize_pathname(value);
+    case PatternComponent::kOpaquePathname:
+      return canonicalize_opaque_pathname(value);
+    case PatternComponent::kSearch:
+      return canonicalize_with_set(value, kQuerySet);
+    case PatternComponent::kHash:
+      return canonicalize_with_set(value, kFragmentSet);
   }
   return refuse();
 }
@@ -129,7 +138,8 @@ Canonical encode(std::string_view value, PatternComponent kind, bool special) {
 // https://urlpattern.spec.whatwg.org/#escape-a-pattern-string
 void escape_pattern_string(std::string_view input, std::string& out) {
   for (char c : input) {
-    if (c == '+' || c == '*' || c == '?' || c == ':' || c == '{' || c == '}' || c == '(' || c == ')' || c == '\\') {
+    if (c == '+' || c == '*' || c == '?' || c == ':' || c == '{' || c == '}' || c == '(' ||
+        c == ')' || c == '\\') {
       out.push_back('\\');
     }
     out.push_back(c);
@@ -152,9 +162,11 @@ std::string generate_pattern_string(const std::vector<Part>& parts, char prefix_
       continue;
     }
     const Part* previous = i > 0 ? &parts[i - 1] : nullptr;
-    bool needs_grouping = !part.value.empty() && (prefix_code_point == '\0' || part.value != std::string(1, prefix_code_point));
+    bool needs_grouping = !part.value.empty() && (prefix_code_point == '\0' ||
+                                                  part.value != std::string(1, prefix_code_point));
     if (!needs_grouping && part.value.empty() && previous != nullptr && !previous->wildcard &&
-        prefix_code_point != '\0' && !previous->value.empty() && previous->value.back() == prefix_code_point) {
+        prefix_code_point != '\0' && !previous->value.empty() &&
+        previous->value.back() == prefix_code_point) {
       needs_grouping = true;
     }
     if (needs_grouping) result.push_back('{');
@@ -172,8 +184,8 @@ std::string generate_pattern_string(const std::vector<Part>& parts, char prefix_
 }  // namespace
 
 // https://urlpattern.spec.whatwg.org/#parse-a-pattern-string, for fixed text and "*" only.
-std::expected<GlobPattern, std::string> compile_component(std::string_view pattern, PatternComponent kind,
-                                                          bool special) {
+std::expected<GlobPattern, std::string> compile_component(std::string_view pattern,
+                                                          PatternComponent kind, bool special) {
   auto tokens = tokenize(pattern, TokenizePolicy::kStrict);
   if (!tokens) return std::unexpected(tokens.error());
   const char prefix_code_point = kind == PatternComponent::kPathname ? '/' : '\0';
@@ -202,7 +214,8 @@ std::expected<GlobPattern, std::string> compile_component(std::string_view patte
     }
     if (try_consume(TokenType::kAsterisk)) {
       std::string prefix = char_token ? std::string(char_token->value) : std::string();
-      if (!prefix.empty() && (prefix_code_point == '\0' || prefix != std::string(1, prefix_code_point))) {
+      if (!prefix.empty() &&
+          (prefix_code_point == '\0' || prefix != std::string(1, prefix_code_point))) {
         pending += prefix;
         prefix.clear();
       }
@@ -226,7 +239,8 @@ std::expected<GlobPattern, std::string> compile_component(std::string_view patte
       continue;
     }
     if (auto flushed = flush_pending(); !flushed) return std::unexpected(flushed.error());
-    if (!try_consume(TokenType::kEnd)) return std::unexpected(std::string(kUnsupportedPatternSyntax));
+    if (!try_consume(TokenType::kEnd))
+      return std::unexpected(std::string(kUnsupportedPatternSyntax));
   }
 
   GlobPattern glob;
@@ -245,9 +259,11 @@ std::expected<void, std::string> check_pattern_syntax(std::string_view pattern) 
   const std::vector<Token>& list = *tokens;
   for (std::size_t i = 0; i < list.size(); ++i) {
     TokenType type = list[i].type;
-    bool plain = type == TokenType::kChar || type == TokenType::kEscapedChar || type == TokenType::kEnd;
+    bool plain =
+        type == TokenType::kChar || type == TokenType::kEscapedChar || type == TokenType::kEnd;
     bool wildcard = type == TokenType::kAsterisk && i + 1 < list.size() &&
-                    list[i + 1].type != TokenType::kAsterisk && list[i + 1].type != TokenType::kOtherModifier;
+                    list[i + 1].type != TokenType::kAsterisk &&
+                    list[i + 1].type != TokenType::kOtherModifier;
     if (!plain && !wildcard) return std::unexpected(std::string(kUnsupportedPatternSyntax));
   }
   return {};
@@ -257,7 +273,8 @@ bool GlobPattern::matches(std::string_view value) const {
   if (pieces.size() == 1) return value == pieces.front();
   const std::string& first = pieces.front();
   const std::string& last = pieces.back();
-  if (value.size() < first.size() + last.size() || !value.starts_with(first) || !value.ends_with(last)) {
+  if (value.size() < first.size() + last.size() || !value.starts_with(first) ||
+      !value.ends_with(last)) {
     return false;
   }
   std::string_view middle = value.substr(first.size(), value.size() - first.size() - last.size());
@@ -270,7 +287,8 @@ bool GlobPattern::matches(std::string_view value) const {
   return true;
 }
 
-std::expected<bool, std::string> protocol_pattern_matches_a_special_scheme(std::string_view protocol) {
+std::expected<bool, std::string> protocol_pattern_matches_a_special_scheme(
+    std::string_view protocol) {
   auto component = compile_component(protocol, PatternComponent::kProtocol, false);
   if (!component) return std::unexpected(component.error());
   for (std::string_view scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {

@@ -12,8 +12,16 @@
 namespace orvik::url::detail {
 
 enum class PatternComponent {
-  kProtocol, kUsername, kPassword, kHostname, kIpv6Hostname, kPort, kPathname, kOpaquePathname,
-  kSearch, kHash,
+  kProtocol,
+  kUsername,
+  kPassword,
+  kHostname,
+  kIpv6Hostname,
+  kPort,
+  kPathname,
+  kOpaquePathname,
+  kSearch,
+  kHash,
 };
 
 // A compiled component: fixed texts with a "*" between each two; one text and no wildcard for a
@@ -28,8 +36,8 @@ struct GlobPattern {
 
 // Parses and canonicalizes one component's pattern string; special tells whether the protocol
 // component matches a special scheme (hostnames are then domains, not opaque hosts).
-std::expected<GlobPattern, std::string> compile_component(std::string_view pattern, PatternComponent kind,
-                                                          bool special);
+std::expected<GlobPattern, std::string> compile_component(std::string_view pattern,
+                                                          PatternComponent kind, bool special);
 
 inline constexpr std::string_view kUnsupportedPatternSyntax =
     "pattern syntax other than fixed text and \"*\" is not supported";
@@ -40,6 +48,7 @@ std::expected<void, std::string> check_pattern_syntax(std::string_view pattern);
 
 // https://urlpattern.spec.whatwg.org/#protocol-component-matches-a-special-scheme, from the
 // protocol's pattern string.
-std::expected<bool, std::string> protocol_pattern_matches_a_special_scheme(std::string_view protocol);
+std::expected<bool, std::string> protocol_pattern_matches_a_special_scheme(
+    std::string_view protocol);
 
 }  // namespace orvik::url::detail

@@ -36,7 +36,8 @@ class Tokenizer {
       }
       if (code_point_ == '\\') {
         if (next_index_ >= input_.size()) {
-          if (!process_tokenizing_error(next_index_, index_)) return std::unexpected(std::string(kTokenizingError));
+          if (!process_tokenizing_error(next_index_, index_))
+            return std::unexpected(std::string(kTokenizingError));
           continue;
         }
         std::size_t escaped_index = next_index_;
@@ -135,12 +136,14 @@ class Tokenizer {
     get_next_code_point();
   }
 
-  void add_token(TokenType type, std::size_t next_position, std::size_t value_position, std::size_t value_length) {
+  void add_token(TokenType type, std::size_t next_position, std::size_t value_position,
+                 std::size_t value_length) {
     tokens_.push_back(Token{type, index_, input_.substr(value_position, value_length)});
     index_ = next_position;
   }
 
-  void add_token_with_default_length(TokenType type, std::size_t next_position, std::size_t value_position) {
+  void add_token_with_default_length(TokenType type, std::size_t next_position,
+                                     std::size_t value_position) {
     add_token(type, next_position, value_position, next_position - value_position);
   }
 
@@ -165,7 +168,8 @@ class Tokenizer {
 
 }  // namespace
 
-std::expected<std::vector<Token>, std::string> tokenize(std::string_view input, TokenizePolicy policy) {
+std::expected<std::vector<Token>, std::string> tokenize(std::string_view input,
+                                                        TokenizePolicy policy) {
   return Tokenizer(input, policy).run();
 }
 

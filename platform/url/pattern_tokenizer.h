@@ -11,7 +11,16 @@
 namespace orvik::url::detail {
 
 enum class TokenType {
-  kOpen, kClose, kRegexp, kName, kChar, kEscapedChar, kOtherModifier, kAsterisk, kEnd, kInvalidChar,
+  kOpen,
+  kClose,
+  kRegexp,
+  kName,
+  kChar,
+  kEscapedChar,
+  kOtherModifier,
+  kAsterisk,
+  kEnd,
+  kInvalidChar,
 };
 
 struct Token {
@@ -25,6 +34,7 @@ enum class TokenizePolicy { kStrict, kLenient };
 // https://urlpattern.spec.whatwg.org/#tokenize; under the strict policy a tokenizing error is a
 // failure. Offsets are in bytes of UTF-8, where the standard counts code points: the tokens and
 // the substrings they delimit are the same.
-std::expected<std::vector<Token>, std::string> tokenize(std::string_view input, TokenizePolicy policy);
+std::expected<std::vector<Token>, std::string> tokenize(std::string_view input,
+                                                        TokenizePolicy policy);
 
 }  // namespace orvik::url::detail

@@ -40,7 +40,8 @@ class ByteSet {
   std::size_t find_in(std::string_view s, std::size_t from = 0) const {
     std::size_t i = from, n = s.size();
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    while (i + 4 <= n && !(bits_[p[i]] | bits_[p[i + 1]] | bits_[p[i + 2]] | bits_[p[i + 3]])) i += 4;
+    while (i + 4 <= n && !(bits_[p[i]] | bits_[p[i + 1]] | bits_[p[i + 2]] | bits_[p[i + 3]]))
+      i += 4;
     while (i < n && !bits_[p[i]]) ++i;
     return i;
   }
@@ -154,7 +155,9 @@ constexpr bool is_ascii_hex_digit(char c) {
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_ascii_alphanumeric(char c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
-constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 constexpr int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -18,9 +18,9 @@ class UrlBuilder;
 // https://url.spec.whatwg.org/#concept-url-origin
 struct Origin {  // a tuple origin, or an opaque one
   bool opaque = true;
-  std::string scheme, host;           // host serialized
-  std::optional<std::uint16_t> port;  // null when default or absent
-  std::string serialize() const;      // "null" when opaque
+  std::string scheme, host;                                  // host serialized
+  std::optional<std::uint16_t> port;                         // null when default or absent
+  std::string serialize() const;                             // "null" when opaque
   friend bool operator==(const Origin& a, const Origin& b);  // opaque origins never equal
 };
 
@@ -29,16 +29,16 @@ struct Origin {  // a tuple origin, or an opaque one
 class Url {
  public:
   const std::string& href() const { return href_; }  // the serialization
-  std::string_view scheme() const;                    // lower case, without ':'
+  std::string_view scheme() const;                   // lower case, without ':'
   std::string_view username() const;
   std::string_view password() const;
   std::optional<std::string_view> host() const;  // serialized host; nullopt = null host; "" = empty
   std::string_view hostname() const;             // host or ""
   std::optional<std::uint16_t> port() const { return port_; }
   std::string pathname() const { return std::string(pathname_view()); }  // serialized path
-  std::string_view pathname_view() const;        // the same, without a copy
-  std::optional<std::string_view> query() const;     // without '?'
-  std::optional<std::string_view> fragment() const;  // without '#'
+  std::string_view pathname_view() const;                                // the same, without a copy
+  std::optional<std::string_view> query() const;                         // without '?'
+  std::optional<std::string_view> fragment() const;                      // without '#'
   bool has_opaque_path() const { return opaque_path_; }
   bool is_special() const { return special_; }
   Origin origin() const;
@@ -48,7 +48,7 @@ class Url {
   std::string href_;
   // href_ = scheme ":" ["//" [username [":" password] "@"] host [":" port]] ["/."] path
   //         ["?" query] ["#" fragment]
-  std::uint32_t scheme_end_ = 0;      // offset of ':'
+  std::uint32_t scheme_end_ = 0;  // offset of ':'
   std::uint32_t username_begin_ = 0, username_end_ = 0;
   std::uint32_t password_begin_ = 0, password_end_ = 0;
   std::uint32_t host_begin_ = 0, host_end_ = 0;

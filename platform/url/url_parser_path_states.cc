@@ -26,12 +26,15 @@ constexpr bool is_single_dot_segment(std::string_view s) {
 // case-insensitively, which is two single-dot segments one after the other.
 constexpr bool is_double_dot_segment(std::string_view s) {
   switch (s.size()) {
-    case 2: return s == "..";
+    case 2:
+      return s == "..";
     case 4:
       return (s[0] == '.' && is_single_dot_segment(s.substr(1))) ||
              (is_single_dot_segment(s.substr(0, 3)) && s[3] == '.');
-    case 6: return is_single_dot_segment(s.substr(0, 3)) && is_single_dot_segment(s.substr(3));
-    default: return false;
+    case 6:
+      return is_single_dot_segment(s.substr(0, 3)) && is_single_dot_segment(s.substr(3));
+    default:
+      return false;
   }
 }
 

@@ -26,9 +26,26 @@ inline constexpr std::string_view kPortRange = "port out of range";
 inline constexpr int kEof = -1;
 
 enum class ParserState {
-  kSchemeStart, kScheme, kNoScheme, kSpecialRelativeOrAuthority, kPathOrAuthority, kRelative,
-  kRelativeSlash, kSpecialAuthoritySlashes, kSpecialAuthorityIgnoreSlashes, kAuthority, kHost,
-  kPort, kFile, kFileSlash, kFileHost, kPathStart, kPath, kOpaquePath, kQuery, kFragment,
+  kSchemeStart,
+  kScheme,
+  kNoScheme,
+  kSpecialRelativeOrAuthority,
+  kPathOrAuthority,
+  kRelative,
+  kRelativeSlash,
+  kSpecialAuthoritySlashes,
+  kSpecialAuthorityIgnoreSlashes,
+  kAuthority,
+  kHost,
+  kPort,
+  kFile,
+  kFileSlash,
+  kFileHost,
+  kPathStart,
+  kPath,
+  kOpaquePath,
+  kQuery,
+  kFragment,
 };
 
 class UrlParserStateMachine {
@@ -40,7 +57,8 @@ class UrlParserStateMachine {
   }
 
   // The path start state with a state override, on a URL record with no scheme and no host: how
-  // URL patterns canonicalize a pathname text (https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname).
+  // URL patterns canonicalize a pathname text
+  // (https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname).
   static std::string path_with_override(std::string_view input);
 
   std::expected<Url, std::string> run();
@@ -51,10 +69,12 @@ class UrlParserStateMachine {
     return pointer_ >= 0 && pointer_ < size() ? static_cast<unsigned char>(input_[pointer_]) : kEof;
   }
   std::string_view remaining() const {
-    return pointer_ + 1 < size() ? input_.substr(static_cast<std::size_t>(pointer_ + 1)) : std::string_view{};
+    return pointer_ + 1 < size() ? input_.substr(static_cast<std::size_t>(pointer_ + 1))
+                                 : std::string_view{};
   }
   std::string_view from_pointer() const {
-    return pointer_ < size() ? input_.substr(static_cast<std::size_t>(pointer_)) : std::string_view{};
+    return pointer_ < size() ? input_.substr(static_cast<std::size_t>(pointer_))
+                             : std::string_view{};
   }
   bool special() const { return special_; }
 
@@ -71,9 +91,9 @@ class UrlParserStateMachine {
   // always a stretch of the input, kept as a view of it. bytes are the ones right after the
   // buffer's end.
   void append_to_input_buffer(std::string_view bytes) {
-    input_buffer_ = input_buffer_.empty()
-                        ? bytes
-                        : std::string_view(input_buffer_.data(), input_buffer_.size() + bytes.size());
+    input_buffer_ = input_buffer_.empty() ? bytes
+                                          : std::string_view(input_buffer_.data(),
+                                                             input_buffer_.size() + bytes.size());
   }
   // The authority state's handling of its buffer at an "@", for the next bytes of the buffer.
   void append_credentials(std::string_view bytes);

@@ -15,7 +15,9 @@ bool hostname_pattern_is_an_ipv6_address(std::string_view input) {
   return input[0] == '[' || ((input[0] == '{' || input[0] == '\\') && input[1] == '[');
 }
 
-std::string component_or_wildcard(const std::optional<std::string>& value) { return value.value_or("*"); }
+std::string component_or_wildcard(const std::optional<std::string>& value) {
+  return value.value_or("*");
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ std::expected<UrlPattern, std::string> UrlPattern::compile(const UrlPatternInit&
   if (protocol == "ftp" && port == "21") port.clear();
 
   UrlPattern pattern;
-  auto build = [](detail::GlobPattern& out, std::string_view text, PatternComponent kind, bool special,
+  auto build = [](detail::GlobPattern& out, std::string_view text, PatternComponent kind,
+                  bool special,
                   std::optional<std::string>& normalized) -> std::expected<void, std::string> {
     auto compiled = detail::compile_component(text, kind, special);
     if (!compiled) return std::unexpected(compiled.error());
@@ -43,7 +46,9 @@ std::expected<UrlPattern, std::string> UrlPattern::compile(const UrlPatternInit&
     return {};
   };
   UrlPatternInit& normalized = pattern.components_;
-  if (auto r = build(pattern.protocol_, protocol, PatternComponent::kProtocol, false, normalized.protocol); !r) {
+  if (auto r = build(pattern.protocol_, protocol, PatternComponent::kProtocol, false,
+                     normalized.protocol);
+      !r) {
     return std::unexpected(r.error());
   }
   bool special = false;
@@ -51,8 +56,9 @@ std::expected<UrlPattern, std::string> UrlPattern::compile(const UrlPatternInit&
     special = special || pattern.protocol_.matches(scheme);
   }
   std::string hostname = component_or_wildcard(processed.hostname);
-  PatternComponent hostname_kind =
-      hostname_pattern_is_an_ipv6_address(hostname) ? PatternComponent::kIpv6Hostname : PatternComponent::kHostname;
+  PatternComponent hostname_kind = hostname_pattern_is_an_ipv6_address(hostname)
+                                       ? PatternComponent::kIpv6Hostname
+                                       : PatternComponent::kHostname;
   struct Step {
     detail::GlobPattern* out;
     std::string text;
@@ -60,17 +66,23 @@ std::expected<UrlPattern, std::string> UrlPattern::compile(const UrlPatternInit&
     std::optional<std::string>* normalized;
   };
   const Step steps[] = {
-      {&pattern.username_, component_or_wildcard(processed.username), PatternComponent::kUsername, &normalized.username},
-      {&pattern.password_, component_or_wildcard(processed.password), PatternComponent::kPassword, &normalized.password},
+      {&pattern.username_, component_or_wildcard(processed.username), PatternComponent::kUsername,
+       &normalized.username},
+      {&pattern.password_, component_or_wildcard(processed.password), PatternComponent::kPassword,
+       &normalized.password},
       {&pattern.hostname_, hostname, hostname_kind, &normalized.hostname},
       {&pattern.port_, port, PatternComponent::kPort, &normalized.port},
       {&pattern.pathname_, component_or_wildcard(processed.pathname),
-       special ? PatternComponent::kPathname : PatternComponent::kOpaquePathname, &normalized.pathname},
-      {&pattern.search_, component_or_wildcard(processed.search), PatternComponent::kSearch, &normalized.search},
-      {&pattern.hash_, component_or_wildcard(processed.hash), PatternComponent::kHash, &normalized.hash},
+       special ? PatternComponent::kPathname : PatternComponent::kOpaquePathname,
+       &normalized.pathname},
+      {&pattern.search_, component_or_wildcard(processed.search), PatternComponent::kSearch,
+       &normalized.search},
+      {&pattern.hash_, component_or_wildcard(processed.hash), PatternComponent::kHash,
+       &normalized.hash},
   };
   for (const Step& step : steps) {
-    if (auto r = build(*step.out, step.text, step.kind, special, *step.normalized); !r) return std::unexpected(r.error());
+    if (auto r = build(*step.out, step.text, step.kind, special, *step.normalized); !r)
+      return std::unexpected(r.error());
   }
   return pattern;
 }
@@ -86,8 +98,9 @@ bool UrlPattern::matches(const Url& url) const {
     port = std::string_view(port_digits, static_cast<std::size_t>(end - port_digits));
   }
   return protocol_.matches(url.scheme()) && username_.matches(url.username()) &&
-         password_.matches(url.password()) && hostname_.matches(url.hostname()) && port_.matches(port) &&
-         pathname_.matches(url.pathname_view()) && search_.matches(url.query().value_or(std::string_view{})) &&
+         password_.matches(url.password()) && hostname_.matches(url.hostname()) &&
+         port_.matches(port) && pathname_.matches(url.pathname_view()) &&
+         search_.matches(url.query().value_or(std::string_view{})) &&
          hash_.matches(url.fragment().value_or(std::string_view{}));
 }
 

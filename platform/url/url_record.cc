@@ -122,7 +122,8 @@ void UrlRecord::clear_path() {
 void UrlRecord::shorten_path() {
   assert(!has_query_ && !has_fragment_ && !has_path_buffer_);
   std::string_view p = path();
-  if (scheme_is("file") && path_has_one_segment() && is_normalized_windows_drive_letter(first_segment(p))) {
+  if (scheme_is("file") && path_has_one_segment() &&
+      is_normalized_windows_drive_letter(first_segment(p))) {
     return;
   }
   if (p.empty()) return;

@@ -57,7 +57,9 @@ class UrlRecord {
 
   bool opaque_path() const { return opaque_path_; }
   void set_opaque_path() { opaque_path_ = true; }
-  std::string_view path() const { return path_started_ ? view(path_begin_, path_end()) : std::string_view{}; }
+  std::string_view path() const {
+    return path_started_ ? view(path_begin_, path_end()) : std::string_view{};
+  }
   bool path_empty() const { return path().empty(); }
   void set_path(std::string_view path) {
     clear_path();

@@ -19,10 +19,12 @@ Url UrlBuilder::finish(UrlRecord&& record, bool special) {
   Url url;
   url.scheme_end_ = record.scheme_end_;
   if (!record.has_host_) {
-    url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ = record.scheme_end_ + 1;
+    url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ =
+        record.scheme_end_ + 1;
     url.host_begin_ = url.host_end_ = record.scheme_end_ + 1;
   } else if (!record.includes_credentials()) {
-    url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ = record.host_begin_;
+    url.username_begin_ = url.username_end_ = url.password_begin_ = url.password_end_ =
+        record.host_begin_;
   } else {
     url.username_begin_ = record.credentials_begin_;
     url.username_end_ = record.username_end_;

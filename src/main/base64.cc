@@ -47,7 +47,9 @@ constexpr std::array<std::uint32_t, 256> make_shifted(int shift) {
 constexpr std::array<std::uint32_t, 256> kAt0 = make_shifted(18), kAt1 = make_shifted(12),
                                          kAt2 = make_shifted(6), kAt3 = make_shifted(0);
 
-std::uint32_t group(const unsigned char* s) { return kAt0[s[0]] | kAt1[s[1]] | kAt2[s[2]] | kAt3[s[3]]; }
+std::uint32_t group(const unsigned char* s) {
+  return kAt0[s[0]] | kAt1[s[1]] | kAt2[s[2]] | kAt3[s[3]];
+}
 
 void put(std::uint8_t* dst, std::uint32_t v) {
   dst[0] = static_cast<std::uint8_t>(v >> 16);
@@ -62,24 +64,25 @@ void put(std::uint8_t* dst, std::uint32_t v) {
 // 32); it stops before a block holding anything but the 64 symbols, which the caller then
 // takes on. Writes 32 bytes for every 24 it produces, so `room` must exceed the output by 8.
 __attribute__((target("avx2"))) std::size_t decode_blocks_avx2(const unsigned char* src,
-                                                                std::size_t n, std::uint8_t* dst,
-                                                                std::size_t room) {
+                                                               std::size_t n, std::uint8_t* dst,
+                                                               std::size_t room) {
   // Bit sets by low and by high nibble: a byte is a symbol when its two sets do not meet.
-  const __m256i by_low = _mm256_setr_epi8(
-      0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A,
-      0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
-  const __m256i by_high = _mm256_setr_epi8(
-      0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-      0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+  const __m256i by_low =
+      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+  const __m256i by_high =
+      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
   // What to add to a symbol for its value, by high nibble ('/' takes the entry before its own).
-  const __m256i shift = _mm256_setr_epi8(
-      0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i shift = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i slash = _mm256_set1_epi8('/');
   // The three bytes of each group of four, in order, then the twelve bytes of each half together.
-  const __m256i pick = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                                        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i pick = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
+                                        1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
   std::size_t i = 0, out = 0;
   while (i + 32 <= n && out + 32 <= room) {
@@ -130,8 +133,8 @@ bool decode_base64_into(std::string_view data, std::vector<std::uint8_t>& out) {
     if (pending == 0) {
 #if defined(__x86_64__)
       if (has_avx2()) {
-        const std::size_t taken = decode_blocks_avx2(src + i, n - i, dst,
-                                                     out.size() - static_cast<std::size_t>(dst - out.data()));
+        const std::size_t taken = decode_blocks_avx2(
+            src + i, n - i, dst, out.size() - static_cast<std::size_t>(dst - out.data()));
         i += taken;
         dst += taken / 4 * 3;
       }

@@ -58,10 +58,14 @@ std::optional<std::uint32_t> last_word_number(std::string_view output) {
 
 std::string_view boot_language_for(std::uint32_t language_number) {
   switch (language_number & kPrimaryLanguageMask) {
-    case 0x29: return "fa";
-    case 0x09: return "en";
-    case 0x01: return "ar";
-    default: return "";
+    case 0x29:
+      return "fa";
+    case 0x09:
+      return "en";
+    case 0x01:
+      return "ar";
+    default:
+      return "";
   }
 }
 

@@ -56,32 +56,24 @@ std::expected<CallingWindow::Value, std::string> take(const shell::Invoke& call,
 std::expected<Application::Value, std::string> take(const shell::Invoke& call, Application);
 std::expected<Text::Value, std::string> take(const shell::Invoke& call, Text input);
 std::expected<TextView::Value, std::string> take(const shell::Invoke& call, TextView input);
-std::expected<OptionalText::Value, std::string> take(const shell::Invoke& call,
-                                                     OptionalText input);
+std::expected<OptionalText::Value, std::string> take(const shell::Invoke& call, OptionalText input);
 std::expected<OptionalF32::Value, std::string> take(const shell::Invoke& call, OptionalF32 input);
 std::expected<OptionalF64::Value, std::string> take(const shell::Invoke& call, OptionalF64 input);
 std::expected<OptionalU64::Value, std::string> take(const shell::Invoke& call, OptionalU64 input);
 
 // The inputs in the order given, or the first failure's text (the later inputs untaken).
-template <class... Inputs>
-std::expected<std::tuple<typename Inputs::Value...>, std::string> take_inputs(
-    const shell::Invoke& call, const Inputs&... inputs) {
-  std::optional<std::string> failure;
-  const auto one = [&]<class Input>(const Input& input) -> std::optional<typename Input::Value> {
-    if (failure) return std::nullopt;
-    auto taken = take(call, input);
-    if (!taken) {
-      failure = std::move(taken.error());
-      return std::nullopt;
-    }
-    return std::move(*taken);
-  };
-  // The elements of a braced list are evaluated in order, left to right.
-  std::tuple<std::optional<typename Inputs::Value>...> taken{one(inputs)...};
-  if (failure) return std::unexpected(std::move(*failure));
-  return std::apply(
-      [](auto&... value) { return std::tuple<typename Inputs::Value...>(std::move(*value)...); },
-      taken);
+template <class First, class... Rest>
+std::expected<std::tuple<typename First::Value, typename Rest::Value...>, std::string> take_inputs(
+    const shell::Invoke& call, const First& first, const Rest&... rest) {
+  auto head = take(call, first);
+  if (!head) return std::unexpected(std::move(head.error()));
+  if constexpr (sizeof...(Rest) == 0) {
+    return std::tuple<typename First::Value>(std::move(*head));
+  } else {
+    auto tail = take_inputs(call, rest...);
+    if (!tail) return std::unexpected(std::move(tail.error()));
+    return std::tuple_cat(std::tuple<typename First::Value>(std::move(*head)), std::move(*tail));
+  }
 }
 
 // Takes the inputs, then runs `body` with them.

@@ -72,9 +72,8 @@ CommandResult run_window_ctl(DesktopState&, Invoke& call) {
 CommandResult run_open_window(DesktopState& desktop, Invoke& call) {
   return with_inputs(
       call,
-      [&](App* app, std::string address, std::optional<double> width,
-          std::optional<double> height, std::optional<std::string> label,
-          std::optional<std::string> title) {
+      [&](App* app, std::string address, std::optional<double> width, std::optional<double> height,
+          std::optional<std::string> label, std::optional<std::string> title) {
         return orvik_open_window(*app, desktop.start_address,
                                  {.url = std::move(address),
                                   .width = width,
@@ -129,7 +128,8 @@ CommandResult run_signin_state(DesktopState&, Invoke& call) {
 // orvik_signin_mint and orvik_signin_share: the calling window, the one text argument, then the
 // application whose run time does the work.
 void run_signin_publish(Invoke& call, std::string_view key,
-                        void (*body)(bool, secrets::SecretText, signin::CommandReply, runtime::Runtime&)) {
+                        void (*body)(bool, secrets::SecretText, signin::CommandReply,
+                                     runtime::Runtime&)) {
   auto taken = take_inputs(call, CallingWindow{}, Text{key}, Application{});
   if (!taken) return call.responder.reject(taken.error());
   auto& [window, text, app] = *taken;
@@ -158,7 +158,7 @@ void run_signin_forget_here(DesktopState& desktop, Invoke& call) {
   const bool own_page = is_own_page(*window, call.document.get());
   // The built-in address, also when the process runs on one given on its command line.
   signin::orvik_signin_forget_here(window, own_page, builtin_start_address(), reply_to(call),
-                           app->runtime(), desktop.signout_baseline);
+                                   app->runtime(), desktop.signout_baseline);
 }
 
 using enum CommandKind;

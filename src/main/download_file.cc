@@ -1,11 +1,11 @@
 // POSIX file work of update downloads.
 #include "src/main/download_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/os/environment.h"
 #include "platform/os/files.h"

@@ -24,7 +24,6 @@ shell::CommandResult orvik_gate_open(shell::Window& window, const shell::PageDoc
 shell::CommandResult orvik_app_ready(const shell::Window& window,
                                      const shell::PageDocument* document);
 // Starts the running program again with the serialised address as its one argument.
-shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes,
-                                           std::string_view address);
+shell::CommandResult orvik_open_app_window(os::ProcessStarter& processes, std::string_view address);
 
 }  // namespace orvik::main

@@ -2,8 +2,8 @@
 // retry address at each failure, so two failures in a row leave one page with one timer.
 #include "src/main/offline_page.h"
 
-#include <string>
 #include <memory>
+#include <string>
 
 #include "platform/text/utf8.h"
 
@@ -79,11 +79,20 @@ std::string html_escape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -137,8 +146,8 @@ void show_offline_page(shell::WebView& sender, const shell::NavigationCompleted&
 
 void attach_offline_page(shell::WebView& webview, std::string title, std::string retry_address) {
   (void)webview.set_builtin_error_page_enabled(false);
-  auto texts = std::make_shared<const std::pair<std::string, std::string>>(std::move(title),
-                                                                          std::move(retry_address));
+  auto texts = std::make_shared<const std::pair<std::string, std::string>>(
+      std::move(title), std::move(retry_address));
   (void)webview.on_navigation_completed(
       [texts](shell::WebView& sender, const shell::NavigationCompleted& result) {
         show_offline_page(sender, result, texts->first, texts->second);

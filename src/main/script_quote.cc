@@ -23,8 +23,9 @@ constexpr CodePointRange kEscapedRanges[] = {
 };
 
 bool needs_code_point_escape(char32_t c) {
-  const auto* it = std::upper_bound(std::begin(kEscapedRanges), std::end(kEscapedRanges), c,
-                                    [](char32_t v, const CodePointRange& r) { return v < r.first; });
+  const auto* it =
+      std::upper_bound(std::begin(kEscapedRanges), std::end(kEscapedRanges), c,
+                       [](char32_t v, const CodePointRange& r) { return v < r.first; });
   return it != std::begin(kEscapedRanges) && c <= std::prev(it)->last;
 }
 
@@ -40,17 +41,28 @@ std::string quote_for_script(std::string_view text) {
     const std::size_t start = i;
     const char32_t c = text::next_utf8_char(text, i);
     switch (c) {
-      case U'\\': out += "\\\\"; continue;
-      case U'"': out += "\\\""; continue;
-      case U'\t': out += "\\t"; continue;
-      case U'\r': out += "\\r"; continue;
-      case U'\n': out += "\\n"; continue;
+      case U'\\':
+        out += "\\\\";
+        continue;
+      case U'"':
+        out += "\\\"";
+        continue;
+      case U'\t':
+        out += "\\t";
+        continue;
+      case U'\r':
+        out += "\\r";
+        continue;
+      case U'\n':
+        out += "\\n";
+        continue;
       case U'\0':
         // "\0" before a digit would read as a legacy octal escape (or fail in strict code), so
         // that one NUL takes the code-point form, which means the same character.
         out += (i < text.size() && is_ascii_digit(text[i])) ? "\\u{0}" : "\\0";
         continue;
-      default: break;
+      default:
+        break;
     }
     if (needs_code_point_escape(c)) {
       char hex[8];

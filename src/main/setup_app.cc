@@ -70,7 +70,8 @@ std::expected<void, std::string> setup_app(shell::App& app, DesktopState& deskto
       read_boot_language(config.publisher, config.identifier, config.product_name);
   std::string script = main_init_script(start_address, boot_language);
 
-  auto window = app.create_window(main_window_settings(std::move(title), *target, std::move(script)));
+  auto window =
+      app.create_window(main_window_settings(std::move(title), *target, std::move(script)));
   if (!window) return std::unexpected(std::move(window.error()));
 
   if (begins_with_http(start_address)) {

@@ -13,7 +13,8 @@ namespace orvik::main {
 // At most this many characters (Unicode scalar values) of a page's text are spoken.
 inline constexpr std::size_t kMaxSpokenChars = 400;
 
-// The first kMaxSpokenChars characters of `text`, unchanged (an ill-formed UTF-8 byte counts as one).
+// The first kMaxSpokenChars characters of `text`, unchanged (an ill-formed UTF-8 byte counts as
+// one).
 std::string_view spoken_text(std::string_view text);
 
 // True when `text` is empty or holds only characters with the Unicode White_Space property.

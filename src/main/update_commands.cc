@@ -1,12 +1,12 @@
 // orvik_update_begin, orvik_update_chunk and orvik_update_install.
 #include "src/main/update_commands.h"
 
+#include "platform/text/utf8.h"
 #include "src/main/base64.h"
 #include "src/main/download_file.h"
 #include "src/main/installer_name.h"
 #include "src/main/installer_start.h"
 #include "src/main/update_progress.h"
-#include "platform/text/utf8.h"
 
 namespace orvik::main {
 namespace {

@@ -23,8 +23,7 @@ inline constexpr std::size_t kMaxLabelChars = 48;
 std::string panel_window_label(const std::optional<std::string>& requested);
 
 inline constexpr std::string_view kUnknownWindowOp = "orvik_window_ctl: unknown op";
-inline constexpr std::string_view kOpenWindowNoPanelAddress =
-    "orvik_open_window: no panel address";
+inline constexpr std::string_view kOpenWindowNoPanelAddress = "orvik_open_window: no panel address";
 inline constexpr std::string_view kOpenWindowBadAddress = "orvik_open_window: bad address";
 inline constexpr std::string_view kOpenWindowForeignHost =
     "orvik_open_window: foreign host refused";

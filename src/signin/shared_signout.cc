@@ -12,8 +12,12 @@ namespace orvik::signin {
 
 SignoutStore context_store(const SigninContext& context) {
   return SignoutStore{
-      [&context] { return shared_signin::read_shared_record(context.vault_service, context.vault_user); },
-      [&context] { return shared_signin::vault_delete(context.vault_service, context.vault_user); }};
+      [&context] {
+        return shared_signin::read_shared_record(context.vault_service, context.vault_user);
+      },
+      [&context] {
+        return shared_signin::vault_delete(context.vault_service, context.vault_user);
+      }};
 }
 
 std::expected<bool, SigninFailure> shared_signout(SigninContext& context) {

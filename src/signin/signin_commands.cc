@@ -11,8 +11,8 @@
 #include "platform/text/utf8.h"
 #include "platform/url/url.h"
 #include "src/signin/shared_signout.h"
-#include "src/signin/signin_failure.h"
 #include "src/signin/signin_context.h"
+#include "src/signin/signin_failure.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signout_watch.h"
 
@@ -28,10 +28,11 @@ shell::CommandResult rejected(std::string_view text) { return std::unexpected(st
 WorkResult store_session(const SigninContext& context, std::string_view ticket) {
   const auto session = shared_signin::exchange_ticket(context.http_client, ticket);
   if (!session) return std::unexpected(failure_from(session.error()));
-  const auto record = shared_signin::new_shared_record(session->user_id, session->refresh_token.view());
+  const auto record =
+      shared_signin::new_shared_record(session->user_id, session->refresh_token.view());
   if (!record) return std::unexpected(SigninFailure::no_vault());
   if (!shared_signin::vault_store(context.vault_service, context.vault_user,
-                           shared_signin::shared_record_to_json(*record).view()))
+                                  shared_signin::shared_record_to_json(*record).view()))
     return std::unexpected(SigninFailure::no_vault());
   return true;
 }
@@ -140,7 +141,8 @@ shell::CommandResult orvik_signin_state(bool own_page) {
   bool signed_in = false;
   if (shared_signin_enabled()) {
     const SigninContext context = make_signin_context();
-    const auto record = shared_signin::read_shared_record(context.vault_service, context.vault_user);
+    const auto record =
+        shared_signin::read_shared_record(context.vault_service, context.vault_user);
     signed_in = record && record->has_value();
   }
   return shell::Json{{"signed_in", signed_in}};

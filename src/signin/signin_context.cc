@@ -19,8 +19,8 @@ SigninContext make_signin_context() { return make_signin_context(shared_signin::
 
 SigninContext make_signin_context(std::filesystem::path signin_dir) {
   auto identity = shared_signin::vault_identity();
-  return SigninContext{std::move(identity.service), std::move(identity.user),
-                       std::move(signin_dir), kSigninLockTimeout, shared_signin::signin_http_client()};
+  return SigninContext{std::move(identity.service), std::move(identity.user), std::move(signin_dir),
+                       kSigninLockTimeout, shared_signin::signin_http_client()};
 }
 
 }  // namespace orvik::signin

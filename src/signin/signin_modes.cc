@@ -44,8 +44,8 @@ int run_signin_state_mode() {
   FlagModeOutcome outcome;
   {
     const SigninContext context = make_signin_context();
-    outcome =
-        signin_state_outcome(shared_signin::read_shared_record(context.vault_service, context.vault_user));
+    outcome = signin_state_outcome(
+        shared_signin::read_shared_record(context.vault_service, context.vault_user));
   }
   return emit(outcome);
 }

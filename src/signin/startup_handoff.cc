@@ -32,7 +32,8 @@ std::expected<std::string, StartReason> renew_and_mint(std::string_view start_ad
   }
 
   // The reply carries no user id: the stored one goes on.
-  const auto renewed = shared_signin::new_shared_record((*record)->user_id, tokens->refresh_token.view());
+  const auto renewed =
+      shared_signin::new_shared_record((*record)->user_id, tokens->refresh_token.view());
   if (!renewed) return std::unexpected(StartReason::NoVault);
   if (!services.store(shared_signin::shared_record_to_json(*renewed).view()))
     return std::unexpected(StartReason::NoVault);
@@ -53,11 +54,16 @@ std::expected<std::string, StartReason> renew_and_mint(std::string_view start_ad
 
 std::string_view code_word(StartReason reason) {
   switch (reason) {
-    case StartReason::NoRecord: return signin_code::kNoRecord;
-    case StartReason::Refused: return signin_code::kRefused;
-    case StartReason::Offline: return signin_code::kOffline;
-    case StartReason::Busy: return signin_code::kBusy;
-    case StartReason::NoVault: return signin_code::kNoVault;
+    case StartReason::NoRecord:
+      return signin_code::kNoRecord;
+    case StartReason::Refused:
+      return signin_code::kRefused;
+    case StartReason::Offline:
+      return signin_code::kOffline;
+    case StartReason::Busy:
+      return signin_code::kBusy;
+    case StartReason::NoVault:
+      return signin_code::kNoVault;
   }
   return signin_code::kOffline;
 }

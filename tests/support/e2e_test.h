@@ -28,7 +28,8 @@ class E2ETest : public ::testing::Test {
   StubClient& stub() { return stub_; }
   Sandbox& sandbox() { return *sandbox_; }
 
-  std::expected<Process, std::string> start(const std::string& program, ProcessOptions options = {}) {
+  std::expected<Process, std::string> start(const std::string& program,
+                                            ProcessOptions options = {}) {
     return Process::start(*sandbox_, program, std::move(options));
   }
   // A screenshot now, named after the test and `label`; reports a failure when it cannot be

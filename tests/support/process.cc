@@ -29,8 +29,8 @@ std::string read_file(const std::filesystem::path& path) {
   return out.str();
 }
 
-std::expected<std::filesystem::path, std::string> resolve(const std::string& program,
-                                                          const std::map<std::string, std::string>& env) {
+std::expected<std::filesystem::path, std::string> resolve(
+    const std::string& program, const std::map<std::string, std::string>& env) {
   if (program.find('/') != std::string::npos) return std::filesystem::path(program);
   auto it = env.find("PATH");
   std::string path = it == env.end() ? "/usr/bin:/bin" : it->second;
@@ -49,7 +49,8 @@ std::expected<std::filesystem::path, std::string> resolve(const std::string& pro
 }
 
 int remaining_ms(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
@@ -60,12 +61,15 @@ std::string to_string(const ExitStatus& status) {
   return "exit code " + std::to_string(status.code);
 }
 
-std::expected<Process, std::string> Process::start(const Sandbox& sandbox, const std::string& program,
+std::expected<Process, std::string> Process::start(const Sandbox& sandbox,
+                                                   const std::string& program,
                                                    ProcessOptions options) {
   auto env = sandbox.environment();
   for (const auto& [name, value] : options.env) {
-    if (value) env[name] = *value;
-    else env.erase(name);
+    if (value)
+      env[name] = *value;
+    else
+      env.erase(name);
   }
   auto path = resolve(program, env);
   if (!path) return std::unexpected(path.error());
@@ -86,8 +90,10 @@ std::expected<Process, std::string> Process::start(const Sandbox& sandbox, const
     posix_spawn_file_actions_adddup2(&actions, stdin_pipe[0], 0);
   else
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, p.stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, p.stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, p.stdout_path_.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, p.stderr_path_.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
@@ -99,7 +105,8 @@ std::expected<Process, std::string> Process::start(const Sandbox& sandbox, const
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> arg_storage{program};
   arg_storage.insert(arg_storage.end(), options.args.begin(), options.args.end());
@@ -199,7 +206,8 @@ ExitStatus Process::kill(std::chrono::milliseconds grace) {
   return ExitStatus{-1, SIGKILL};
 }
 
-bool Process::wait_for_output(Stream stream, std::string_view text, std::chrono::milliseconds timeout) {
+bool Process::wait_for_output(Stream stream, std::string_view text,
+                              std::chrono::milliseconds timeout) {
   const auto& path = stream == Stream::Stdout ? stdout_path_ : stderr_path_;
   const auto deadline = Clock::now() + timeout;
   int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -220,8 +228,7 @@ bool Process::wait_for_output(Stream stream, std::string_view text, std::chrono:
     // Without inotify, look again every 50 ms.
     ::poll(fds, 2, watch >= 0 ? left : std::min(left, 50));
     char buf[4096];
-    while (watch >= 0 && ::read(watch, buf, sizeof buf) > 0) {
-    }
+    while (watch >= 0 && ::read(watch, buf, sizeof buf) > 0) {}
   }
   if (watch >= 0) ::close(watch);
   return found;
@@ -231,13 +238,15 @@ std::string Process::stdout_text() const { return read_file(stdout_path_); }
 std::string Process::stderr_text() const { return read_file(stderr_path_); }
 
 std::expected<RunResult, std::string> run(const Sandbox& sandbox, const std::string& program,
-                                          ProcessOptions options, std::chrono::milliseconds timeout) {
+                                          ProcessOptions options,
+                                          std::chrono::milliseconds timeout) {
   auto p = Process::start(sandbox, program, std::move(options));
   if (!p) return std::unexpected(p.error());
   auto status = p->wait_for(timeout);
   if (!status) {
     p->kill();
-    return std::unexpected(program + " did not end within " + std::to_string(timeout.count()) + " ms");
+    return std::unexpected(program + " did not end within " + std::to_string(timeout.count()) +
+                           " ms");
   }
   return RunResult{*status, p->stdout_text(), p->stderr_text()};
 }

@@ -44,7 +44,8 @@ enum class Stream { Stdout, Stderr };
 class Process {
  public:
   // `program` is a path, or a name looked up on the sandbox's PATH.
-  static std::expected<Process, std::string> start(const Sandbox& sandbox, const std::string& program,
+  static std::expected<Process, std::string> start(const Sandbox& sandbox,
+                                                   const std::string& program,
                                                    ProcessOptions options = {});
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;
@@ -85,8 +86,8 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-std::expected<RunResult, std::string> run(const Sandbox& sandbox, const std::string& program,
-                                          ProcessOptions options = {},
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+std::expected<RunResult, std::string> run(
+    const Sandbox& sandbox, const std::string& program, ProcessOptions options = {},
+    std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 }  // namespace orvik::e2e

@@ -26,7 +26,9 @@ constexpr std::string_view kStandins[] = {"spd-say", "reg", "xdg-open", "cmd"};
 
 std::string safe_name(std::string_view name) {
   std::string out;
-  for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
+  for (char c : name)
+    out +=
+        (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
   return out.empty() ? "test" : out.substr(0, 100);
 }
 
@@ -82,7 +84,7 @@ std::string unescape(std::string_view line) {
 }  // namespace
 
 std::expected<std::unique_ptr<Sandbox>, std::string> Sandbox::create(std::string_view name,
-                                                                    SandboxOptions options) {
+                                                                     SandboxOptions options) {
   std::unique_ptr<Sandbox> sb(new Sandbox());
   sb->name_ = safe_name(name);
   fs::path base = in_harness() ? harness_env().temp_dir : fs::temp_directory_path();
@@ -91,10 +93,13 @@ std::expected<std::unique_ptr<Sandbox>, std::string> Sandbox::create(std::string
   // Socket paths inside the folder (the bus, the keyring's control socket) must stay under the
   // 108 bytes of a Unix socket address: the folder's name takes only the start of the test's.
   std::string templ = (base / (sb->name_.substr(0, kFolderNameChars) + ".XXXXXX")).string();
-  if (!::mkdtemp(templ.data())) return std::unexpected("cannot make a sandbox under " + base.string() + ": " + std::strerror(errno));
+  if (!::mkdtemp(templ.data()))
+    return std::unexpected("cannot make a sandbox under " + base.string() + ": " +
+                           std::strerror(errno));
   sb->root_ = templ;
-  for (const auto& dir : {sb->home(), sb->runtime_dir(), sb->data_home(), sb->config_home(), sb->cache_home(),
-                          sb->temp_dir(), sb->logs_dir(), sb->standins_log_dir(), sb->bin_dir()}) {
+  for (const auto& dir :
+       {sb->home(), sb->runtime_dir(), sb->data_home(), sb->config_home(), sb->cache_home(),
+        sb->temp_dir(), sb->logs_dir(), sb->standins_log_dir(), sb->bin_dir()}) {
     fs::create_directories(dir, ec);
     if (ec) return std::unexpected("cannot make " + dir.string() + ": " + ec.message());
   }
@@ -103,8 +108,10 @@ std::expected<std::unique_ptr<Sandbox>, std::string> Sandbox::create(std::string
   auto env = current_environment();
   const fs::path standins = harness_env().standins_dir;
   if (!standins.empty())
-    for (auto program : kStandins) fs::create_symlink(standins / program, sb->bin_dir() / program, ec);
-  env["PATH"] = sb->bin_dir().string() + ":" + path_without(env.count("PATH") ? env["PATH"] : "/usr/bin:/bin", standins);
+    for (auto program : kStandins)
+      fs::create_symlink(standins / program, sb->bin_dir() / program, ec);
+  env["PATH"] = sb->bin_dir().string() + ":" +
+                path_without(env.count("PATH") ? env["PATH"] : "/usr/bin:/bin", standins);
   env["HOME"] = sb->home().string();
   env["XDG_RUNTIME_DIR"] = sb->runtime_dir().string();
   env["XDG_DATA_HOME"] = sb->data_home().string();
@@ -131,9 +138,10 @@ std::expected<std::unique_ptr<Sandbox>, std::string> Sandbox::create(std::string
 
 std::expected<void, std::string> Sandbox::start_private_bus() {
   const auto socket = root_ / "bus";
-  auto bus = Process::start(*this, "dbus-daemon",
-                            {.args = {"--session", "--nofork", "--address=unix:path=" + socket.string(),
-                                      "--print-address=1"}});
+  auto bus =
+      Process::start(*this, "dbus-daemon",
+                     {.args = {"--session", "--nofork", "--address=unix:path=" + socket.string(),
+                               "--print-address=1"}});
   if (!bus) return std::unexpected("private D-Bus session: " + bus.error());
   if (!bus->wait_for_output(Stream::Stdout, "\n", std::chrono::seconds(5)))
     return std::unexpected("private D-Bus session did not start: " + bus->stderr_text());
@@ -170,7 +178,8 @@ void Sandbox::hide_standin(std::string_view program) {
   fs::remove(bin_dir() / program, ec);
 }
 
-std::expected<void, std::string> Sandbox::script_reg_output(std::string_view text, int exit_status) {
+std::expected<void, std::string> Sandbox::script_reg_output(std::string_view text,
+                                                            int exit_status) {
   const auto file = root_ / "reg-output.txt";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
@@ -200,7 +209,8 @@ fs::path Sandbox::keep_logs(const fs::path& artifacts_dir) const {
   std::error_code ec;
   fs::create_directories(dest, ec);
   for (const auto& dir : {logs_dir(), standins_log_dir()})
-    fs::copy(dir, dest / dir.filename(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    fs::copy(dir, dest / dir.filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   return dest;
 }
 

@@ -36,7 +36,7 @@ class Sandbox {
   // Makes the folder under the harness's temporary folder (or TMPDIR outside the harness).
   // `name` labels the folder and the kept logs; usually the test's name.
   static std::expected<std::unique_ptr<Sandbox>, std::string> create(std::string_view name,
-                                                                    SandboxOptions options = {});
+                                                                     SandboxOptions options = {});
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;

@@ -39,8 +39,10 @@ std::expected<std::filesystem::path, std::string> save_screenshot(std::string_vi
   // import needs nothing of a test's sandbox but the display; a throwaway one keeps its logs.
   auto sandbox = Sandbox::create("screenshot", {.secret_service = SecretService::Harness});
   if (!sandbox) return std::unexpected(sandbox.error());
-  auto result = run(**sandbox, "import", {.args = {"-display", harness_env().display, "-window", "root", "PNG:" + path.string()}},
-                    std::chrono::seconds(20));
+  auto result =
+      run(**sandbox, "import",
+          {.args = {"-display", harness_env().display, "-window", "root", "PNG:" + path.string()}},
+          std::chrono::seconds(20));
   if (!result) return std::unexpected(result.error());
   if (!result->status.success())
     return std::unexpected("import failed (" + to_string(result->status) + "): " + result->err);

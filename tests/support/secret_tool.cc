@@ -6,7 +6,8 @@
 namespace orvik::e2e {
 namespace {
 
-std::vector<std::string> with_attributes(std::vector<std::string> args, const SecretAttributes& attributes) {
+std::vector<std::string> with_attributes(std::vector<std::string> args,
+                                         const SecretAttributes& attributes) {
   for (const auto& [k, v] : attributes) {
     args.push_back(k);
     args.push_back(v);
@@ -20,7 +21,8 @@ std::string failure(const char* what, const RunResult& r) {
 
 }  // namespace
 
-std::expected<void, std::string> secret_store(const Sandbox& sandbox, const SecretAttributes& attributes,
+std::expected<void, std::string> secret_store(const Sandbox& sandbox,
+                                              const SecretAttributes& attributes,
                                               std::string_view secret, std::string_view label) {
   auto r = run(sandbox, "secret-tool",
                {.args = with_attributes({"store", "--label=" + std::string(label)}, attributes),
@@ -30,17 +32,19 @@ std::expected<void, std::string> secret_store(const Sandbox& sandbox, const Secr
   return {};
 }
 
-std::expected<std::optional<std::string>, std::string> secret_lookup(const Sandbox& sandbox,
-                                                                     const SecretAttributes& attributes) {
+std::expected<std::optional<std::string>, std::string> secret_lookup(
+    const Sandbox& sandbox, const SecretAttributes& attributes) {
   auto r = run(sandbox, "secret-tool", {.args = with_attributes({"lookup"}, attributes)});
   if (!r) return std::unexpected(r.error());
   // secret-tool ends with 1 and prints nothing when no item matches.
-  if (r->status.exited() && r->status.code == 1 && r->out.empty() && r->err.empty()) return std::nullopt;
+  if (r->status.exited() && r->status.code == 1 && r->out.empty() && r->err.empty())
+    return std::nullopt;
   if (!r->status.success()) return std::unexpected(failure("lookup", *r));
   return r->out;
 }
 
-std::expected<void, std::string> secret_clear(const Sandbox& sandbox, const SecretAttributes& attributes) {
+std::expected<void, std::string> secret_clear(const Sandbox& sandbox,
+                                              const SecretAttributes& attributes) {
   auto r = run(sandbox, "secret-tool", {.args = with_attributes({"clear"}, attributes)});
   if (!r) return std::unexpected(r.error());
   if (!r->status.success()) return std::unexpected(failure("clear", *r));

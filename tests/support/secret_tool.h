@@ -15,11 +15,14 @@ namespace orvik::e2e {
 
 using SecretAttributes = std::vector<std::pair<std::string, std::string>>;
 
-std::expected<void, std::string> secret_store(const Sandbox& sandbox, const SecretAttributes& attributes,
-                                              std::string_view secret, std::string_view label = "e2e test");
+std::expected<void, std::string> secret_store(const Sandbox& sandbox,
+                                              const SecretAttributes& attributes,
+                                              std::string_view secret,
+                                              std::string_view label = "e2e test");
 // The secret stored under the attributes, or nothing when there is none.
-std::expected<std::optional<std::string>, std::string> secret_lookup(const Sandbox& sandbox,
-                                                                     const SecretAttributes& attributes);
-std::expected<void, std::string> secret_clear(const Sandbox& sandbox, const SecretAttributes& attributes);
+std::expected<std::optional<std::string>, std::string> secret_lookup(
+    const Sandbox& sandbox, const SecretAttributes& attributes);
+std::expected<void, std::string> secret_clear(const Sandbox& sandbox,
+                                              const SecretAttributes& attributes);
 
 }  // namespace orvik::e2e

@@ -23,7 +23,8 @@ size_t append(char* data, size_t size, size_t n, void* out) {
 }
 
 std::string lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(s, s.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -55,7 +56,8 @@ StubRequest request_from(const json& j) {
   r.local_port = j.value("local_port", 0);
   r.time_ms = j.value("time_ms", std::int64_t{0});
   if (auto it = j.find("headers"); it != j.end() && it->is_object())
-    for (const auto& [k, v] : it->items()) r.headers[k] = v.is_string() ? v.get<std::string>() : v.dump();
+    for (const auto& [k, v] : it->items())
+      r.headers[k] = v.is_string() ? v.get<std::string>() : v.dump();
   return r;
 }
 
@@ -71,7 +73,8 @@ StubReport report_from(const json& j) {
   return r;
 }
 
-json route_body(std::string_view path, const std::vector<StubReply>& replies, std::string_view host) {
+json route_body(std::string_view path, const std::vector<StubReply>& replies,
+                std::string_view host) {
   json list = json::array();
   for (const auto& r : replies) list.push_back(r.to_json());
   json body = {{"path", path}, {"replies", list}};
@@ -111,9 +114,12 @@ std::string StubRequest::header(std::string_view name) const {
   return it == headers.end() ? "" : it->second;
 }
 
-nlohmann::json StubRequest::json_body() const { return nlohmann::json::parse(body, nullptr, false); }
+nlohmann::json StubRequest::json_body() const {
+  return nlohmann::json::parse(body, nullptr, false);
+}
 
-StubClient::StubClient() : base_(harness_env().stub_control), ca_file_(harness_env().ca_file.string()) {
+StubClient::StubClient()
+    : base_(harness_env().stub_control), ca_file_(harness_env().ca_file.string()) {
   static const bool curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)curl_ready;
 }
@@ -122,13 +128,15 @@ std::expected<StubClient::Answer, std::string> StubClient::call(std::string_view
                                                                 std::string_view path_and_query,
                                                                 const std::string& body,
                                                                 milliseconds timeout) {
-  if (base_.empty()) return std::unexpected("ORVIK_STUB_CONTROL is not set: not inside the end-to-end harness");
+  if (base_.empty())
+    return std::unexpected("ORVIK_STUB_CONTROL is not set: not inside the end-to-end harness");
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) return std::unexpected("curl_easy_init failed");
   const std::string url = base_ + std::string(path_and_query);
   Answer answer;
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_guard(headers, &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_guard(headers,
+                                                                           &curl_slist_free_all);
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, std::string(method).c_str());
@@ -146,7 +154,8 @@ std::expected<StubClient::Answer, std::string> StubClient::call(std::string_view
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
   CURLcode rc = curl_easy_perform(c);
   if (rc != CURLE_OK)
-    return std::unexpected("stub control " + std::string(method) + " " + url + ": " + curl_easy_strerror(rc));
+    return std::unexpected("stub control " + std::string(method) + " " + url + ": " +
+                           curl_easy_strerror(rc));
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
   return answer;
 }
@@ -160,7 +169,8 @@ std::expected<nlohmann::json, std::string> StubClient::call_json(std::string_vie
   if (answer->status != 200)
     return std::unexpected("stub control " + std::string(path_and_query) + " answered " +
                            std::to_string(answer->status) + ": " + answer->body);
-  if (parsed.is_discarded()) return std::unexpected("stub control answered with no JSON: " + answer->body);
+  if (parsed.is_discarded())
+    return std::unexpected("stub control answered with no JSON: " + answer->body);
   return parsed;
 }
 
@@ -170,11 +180,13 @@ std::expected<void, std::string> StubClient::reset() {
   return {};
 }
 
-std::expected<void, std::string> StubClient::script(std::string_view path, StubReply reply, std::string_view host) {
+std::expected<void, std::string> StubClient::script(std::string_view path, StubReply reply,
+                                                    std::string_view host) {
   return script(path, std::vector<StubReply>{std::move(reply)}, host);
 }
 
-std::expected<void, std::string> StubClient::script(std::string_view path, std::vector<StubReply> replies,
+std::expected<void, std::string> StubClient::script(std::string_view path,
+                                                    std::vector<StubReply> replies,
                                                     std::string_view host) {
   if (replies.empty()) return std::unexpected("script needs at least one reply");
   auto r = call_json("POST", "/route", route_body(path, replies, host));
@@ -182,7 +194,8 @@ std::expected<void, std::string> StubClient::script(std::string_view path, std::
   return {};
 }
 
-std::expected<void, std::string> StubClient::add_page(std::string_view path, StubPage page, std::string_view host) {
+std::expected<void, std::string> StubClient::add_page(std::string_view path, StubPage page,
+                                                      std::string_view host) {
   StubReply reply;
   reply.status = page.status;
   reply.body = std::move(page.html);
@@ -204,7 +217,8 @@ std::expected<std::vector<StubRequest>, std::string> StubClient::requests(std::s
   return out;
 }
 
-std::expected<StubRequest, std::string> StubClient::wait_for_request(std::string_view path, milliseconds timeout,
+std::expected<StubRequest, std::string> StubClient::wait_for_request(std::string_view path,
+                                                                     milliseconds timeout,
                                                                      std::size_t after) {
   auto answer = call("GET",
                      "/requests/wait?path=" + url_escape(path) + "&after=" + std::to_string(after) +
@@ -212,10 +226,12 @@ std::expected<StubRequest, std::string> StubClient::wait_for_request(std::string
                      "", timeout);
   if (!answer) return std::unexpected(answer.error());
   if (answer->status == 408)
-    return std::unexpected("no request" + (path.empty() ? std::string() : " for " + std::string(path)) + " within " +
-                           std::to_string(timeout.count()) + " ms");
+    return std::unexpected("no request" +
+                           (path.empty() ? std::string() : " for " + std::string(path)) +
+                           " within " + std::to_string(timeout.count()) + " ms");
   auto j = nlohmann::json::parse(answer->body, nullptr, false);
-  if (answer->status != 200 || j.is_discarded()) return std::unexpected("stub control: " + answer->body);
+  if (answer->status != 200 || j.is_discarded())
+    return std::unexpected("stub control: " + answer->body);
   return request_from(j);
 }
 
@@ -227,23 +243,29 @@ std::expected<std::vector<StubReport>, std::string> StubClient::reports() {
   return out;
 }
 
-std::expected<StubReport, std::string> StubClient::wait_for_report(milliseconds timeout, std::size_t after) {
-  auto answer = call("GET", "/reports/wait?after=" + std::to_string(after) + "&timeout_ms=" + std::to_string(timeout.count()),
+std::expected<StubReport, std::string> StubClient::wait_for_report(milliseconds timeout,
+                                                                   std::size_t after) {
+  auto answer = call("GET",
+                     "/reports/wait?after=" + std::to_string(after) +
+                         "&timeout_ms=" + std::to_string(timeout.count()),
                      "", timeout);
   if (!answer) return std::unexpected(answer.error());
-  if (answer->status == 408) return std::unexpected("no report within " + std::to_string(timeout.count()) + " ms");
+  if (answer->status == 408)
+    return std::unexpected("no report within " + std::to_string(timeout.count()) + " ms");
   auto j = nlohmann::json::parse(answer->body, nullptr, false);
-  if (answer->status != 200 || j.is_discarded()) return std::unexpected("stub control: " + answer->body);
+  if (answer->status != 200 || j.is_discarded())
+    return std::unexpected("stub control: " + answer->body);
   return report_from(j);
 }
 
-std::expected<StubReport, std::string> StubClient::wait_for_report(const std::function<bool(const StubReport&)>& match,
-                                                                   milliseconds timeout) {
+std::expected<StubReport, std::string> StubClient::wait_for_report(
+    const std::function<bool(const StubReport&)>& match, milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::size_t next = 0;
   std::vector<std::string> seen;
   for (;;) {
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     auto report = wait_for_report(std::max(left, milliseconds(0)), next);
     if (!report) {
       std::string msg = "no matching report within " + std::to_string(timeout.count()) + " ms";
@@ -257,7 +279,9 @@ std::expected<StubReport, std::string> StubClient::wait_for_report(const std::fu
 }
 
 std::expected<void, std::string> StubClient::set_listen_mode(ListenMode mode) {
-  const char* name = mode == ListenMode::Accept ? "accept" : mode == ListenMode::Refuse ? "refuse" : "blackhole";
+  const char* name = mode == ListenMode::Accept   ? "accept"
+                     : mode == ListenMode::Refuse ? "refuse"
+                                                  : "blackhole";
   auto r = call_json("POST", "/listen", {{"mode", name}});
   if (!r) return std::unexpected(r.error());
   return {};

@@ -29,7 +29,7 @@ struct StubReply {
   std::string body = {};
   std::string content_type = "application/json";
   std::vector<std::pair<std::string, std::string>> headers = {};  // a name may repeat
-  std::chrono::milliseconds delay{0};                        // before the status line and headers
+  std::chrono::milliseconds delay{0};  // before the status line and headers
   // Send the first stall_after_bytes bytes of the body, then stall for `stall` (nothing: until
   // the next reset or change of listening mode), then send the rest or, with drop_after_stall,
   // drop the connection. The Content-Length always announces the whole body.
@@ -62,8 +62,8 @@ struct StubRequest {
 
 struct StubReport {
   std::size_t index = 0;
-  std::string body;                // as posted
-  nlohmann::json json;             // the body parsed, or null when it is not JSON
+  std::string body;     // as posted
+  nlohmann::json json;  // the body parsed, or null when it is not JSON
   std::string host, origin, referer;
   std::int64_t time_ms = 0;
 };
@@ -84,25 +84,29 @@ class StubClient {
 
   // Scripts the replies of a path: each request takes the next one, the last one repeats.
   // With `host`, only requests for that host (e.g. the foreign host) get them.
-  std::expected<void, std::string> script(std::string_view path, StubReply reply, std::string_view host = {});
+  std::expected<void, std::string> script(std::string_view path, StubReply reply,
+                                          std::string_view host = {});
   std::expected<void, std::string> script(std::string_view path, std::vector<StubReply> replies,
                                           std::string_view host = {});
-  std::expected<void, std::string> add_page(std::string_view path, StubPage page, std::string_view host = {});
+  std::expected<void, std::string> add_page(std::string_view path, StubPage page,
+                                            std::string_view host = {});
   std::expected<void, std::string> add_page(std::string_view path, std::string_view html,
                                             std::string_view host = {});
 
   // Requests received since the last reset (all, or those for one path), oldest first.
   std::expected<std::vector<StubRequest>, std::string> requests(std::string_view path = {});
   // The first request (for `path`, when given) with index >= after, waiting up to `timeout`.
-  std::expected<StubRequest, std::string> wait_for_request(std::string_view path, std::chrono::milliseconds timeout,
+  std::expected<StubRequest, std::string> wait_for_request(std::string_view path,
+                                                           std::chrono::milliseconds timeout,
                                                            std::size_t after = 0);
 
   std::expected<std::vector<StubReport>, std::string> reports();
   // The report with index `after` (the first one by default), waiting up to `timeout`.
-  std::expected<StubReport, std::string> wait_for_report(std::chrono::milliseconds timeout, std::size_t after = 0);
+  std::expected<StubReport, std::string> wait_for_report(std::chrono::milliseconds timeout,
+                                                         std::size_t after = 0);
   // The first report that `match` accepts, waiting up to `timeout` overall.
-  std::expected<StubReport, std::string> wait_for_report(const std::function<bool(const StubReport&)>& match,
-                                                         std::chrono::milliseconds timeout);
+  std::expected<StubReport, std::string> wait_for_report(
+      const std::function<bool(const StubReport&)>& match, std::chrono::milliseconds timeout);
 
   // How the service addresses (not the control address) take connections.
   std::expected<void, std::string> set_listen_mode(ListenMode mode);
@@ -113,8 +117,10 @@ class StubClient {
     std::string body;
   };
   std::expected<Answer, std::string> call(std::string_view method, std::string_view path_and_query,
-                                          const std::string& body, std::chrono::milliseconds timeout);
-  std::expected<nlohmann::json, std::string> call_json(std::string_view method, std::string_view path_and_query,
+                                          const std::string& body,
+                                          std::chrono::milliseconds timeout);
+  std::expected<nlohmann::json, std::string> call_json(std::string_view method,
+                                                       std::string_view path_and_query,
                                                        const nlohmann::json& body);
 
   std::string base_;

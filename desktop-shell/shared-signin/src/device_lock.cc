@@ -33,7 +33,8 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 const char* const kLockName = kDeviceLockName.data();
 
 // The one line on standard error before the process ends when a holding's refresh cannot start.
-constexpr std::string_view kRefreshThreadFailure = "unable to start the device lock's refresh thread";
+constexpr std::string_view kRefreshThreadFailure =
+    "unable to start the device lock's refresh thread";
 
 std::int64_t ticks(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * kTicksPerSecond + t.tv_nsec / 100;
@@ -52,7 +53,7 @@ void write_process_id(int fd) {
 // True when the lock file was last written more than kStaleLockAge ago. A file that cannot be
 // examined, or whose time lies in the future, is not stale.
 bool is_stale(const OwnDir& dir) {
-  struct stat info{};
+  struct stat info {};
   if (::fstatat(dir.fd(), kLockName, &info, 0) != 0) return false;
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
@@ -163,16 +164,17 @@ struct DeviceLock::Holding {
   // wait for it to turn stale. No shell deletes a fresh file, and the refresh has kept this one
   // fresh, so nobody replaces it between the check and the removal.
   void remove_own_file() {
-    struct stat mine{}, now{};
+    struct stat mine {
+    }, now{};
     if (::fstat(file.get(), &mine) != 0) return;
     if (::fstatat(dir.fd(), kLockName, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (now.st_dev == mine.st_dev && now.st_ino == mine.st_ino) ::unlinkat(dir.fd(), kLockName, 0);
   }
 
   OwnDir dir;
-  os::UniqueFd file;  // closed after the refresh has ended and the file is removed
+  os::UniqueFd file;                 // closed after the refresh has ended and the file is removed
   std::chrono::nanoseconds timeout;  // the acquisition's, which also bounds the release
-  std::jthread refresher;  // last: it starts when everything it uses exists
+  std::jthread refresher;            // last: it starts when everything it uses exists
 };
 
 bool is_stale_lock_age(std::int64_t age_100ns) {
@@ -203,7 +205,8 @@ std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::
     const int open_error = errno;
     if (open_error == EINTR) continue;
     if (open_error != EEXIST)
-      return std::unexpected(LockError{LockError::Kind::Io, describe(open_error, "cannot create", path)});
+      return std::unexpected(
+          LockError{LockError::Kind::Io, describe(open_error, "cannot create", path)});
     // A stale file was left by a holder that ended without releasing: retry at once. When it
     // cannot be removed the next attempt would find it again, so then the wait goes on as for a
     // live holder and still ends at the time-out.

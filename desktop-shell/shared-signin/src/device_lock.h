@@ -50,8 +50,8 @@ class DeviceLock {
   bool held() const { return holding_ != nullptr; }
 
  private:
-  friend std::expected<DeviceLock, LockError> acquire_device_lock(
-      const std::filesystem::path&, std::chrono::nanoseconds);
+  friend std::expected<DeviceLock, LockError> acquire_device_lock(const std::filesystem::path&,
+                                                                  std::chrono::nanoseconds);
   friend void release_device_lock(DeviceLock&);
   // What a holding keeps until its release (device_lock.cc); its end is the release.
   struct Holding;
@@ -62,7 +62,8 @@ class DeviceLock {
 };
 
 // Whether a lock file of this age, in 100-nanosecond units (the current time minus its last-write
-// time), is stale: strictly more than kStaleLockAge. A negative age (a time in the future) never is.
+// time), is stale: strictly more than kStaleLockAge. A negative age (a time in the future) never
+// is.
 bool is_stale_lock_age(std::int64_t age_100ns);
 
 // Creates `dir` (with its parents, create_own_dir) and takes the lock in it, trying every

@@ -17,7 +17,7 @@ namespace {
 os::UniqueFd open_regular(int dir_fd, const char* name, int flags) {
   os::UniqueFd fd(::openat(dir_fd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!fd) return fd;
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return os::UniqueFd();
   return fd;
 }

@@ -47,10 +47,9 @@ std::expected<OwnDir, std::string> open_own_dir(const std::filesystem::path& dir
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::unexpected(describe(errno, "cannot open", dir));
   OwnDir own(fd);
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0) return std::unexpected(describe(errno, "cannot examine", dir));
-  if (info.st_uid != ::geteuid())
-    return std::unexpected(dir.string() + " belongs to another user");
+  if (info.st_uid != ::geteuid()) return std::unexpected(dir.string() + " belongs to another user");
   if ((info.st_mode & S_IWOTH) != 0)
     return std::unexpected(dir.string() + " is writable by other users");
   // The account is looked up only for a group-writable directory, which this shell never makes.

@@ -151,8 +151,10 @@ std::optional<SharedRecord> parse_shared_record(std::string_view text) {
   Fields fields;
   reader.skip_white_space();
   bool read = false;
-  if (reader.peek() == '{') read = read_object(reader, fields);
-  else if (reader.peek() == '[') read = read_array(reader, fields);
+  if (reader.peek() == '{')
+    read = read_object(reader, fields);
+  else if (reader.peek() == '[')
+    read = read_array(reader, fields);
   if (!read) return std::nullopt;
   reader.skip_white_space();
   if (!reader.at_end()) return std::nullopt;

@@ -32,8 +32,7 @@ PrivateMainContext::PrivateMainContext() : context_(g_main_context_new()) {
 
 PrivateMainContext::~PrivateMainContext() {
   for (int round = 0; round < kMaxDrainRounds && g_main_context_iteration(context_.get(), FALSE);
-       ++round) {
-  }
+       ++round) {}
   g_main_context_pop_thread_default(context_.get());
 }
 
@@ -42,7 +41,8 @@ orvik::glib::GObjectPtr<GAsyncResult> wait_for_async(const PrivateMainContext& c
                                                      const AsyncStart& start) {
   Wait wait;
   wait.cancellable = orvik::glib::GObjectPtr<GCancellable>::adopt(g_cancellable_new());
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   g_autoptr(GSource) timer =
       g_timeout_source_new(static_cast<guint>(std::max<long long>(0, left.count())));
   g_source_set_callback(timer, on_deadline, &wait, nullptr);

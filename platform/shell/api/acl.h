@@ -54,9 +54,9 @@ class LabelPattern {
 };
 
 struct ResolvedEntry {
-  bool local = false;                          // the local origin, or a remote URL pattern
+  bool local = false;  // the local origin, or a remote URL pattern
   std::optional<url::UrlPattern> remote;
-  std::string remote_text;                     // the text the remote pattern was built from
+  std::string remote_text;  // the text the remote pattern was built from
   std::vector<LabelPattern> windows;
   std::vector<LabelPattern> webviews;
   std::optional<std::uint64_t> scope_id;
@@ -76,11 +76,11 @@ struct PermissionSet {
 
 // One call as the bridge sees it.
 struct CallSite {
-  std::string_view key;            // exactly as the page sent it
+  std::string_view key;  // exactly as the page sent it
   std::string_view window_label;
   std::string_view webview_label;
-  bool local = false;              // the page is the local front end on the shell's asset scheme
-  const url::Url* url = nullptr;   // the page's address, for a remote page
+  bool local = false;             // the page is the local front end on the shell's asset scheme
+  const url::Url* url = nullptr;  // the page's address, for a remote page
 };
 
 // The entries that allowed a call: bit i of `applied` is entry i of `*entries`.

@@ -39,11 +39,21 @@ std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[12];
@@ -69,22 +79,29 @@ std::string plain_float(double v) {
 
 std::string found_kind(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return v.get<bool>() ? "boolean `true`" : "boolean `false`";
     case Json::value_t::number_integer:
       return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
     case Json::value_t::number_unsigned:
       return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-    case Json::value_t::number_float: return "floating point `" + plain_float(v.get<double>()) + "`";
-    case Json::value_t::string: return "string " + quoted(v.get_ref<const std::string&>());
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::binary: return "byte array";
-    default: return "map";
+    case Json::value_t::number_float:
+      return "floating point `" + plain_float(v.get<double>()) + "`";
+    case Json::value_t::string:
+      return "string " + quoted(v.get_ref<const std::string&>());
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::binary:
+      return "byte array";
+    default:
+      return "map";
   }
 }
 
 std::string type_mismatch(std::string_view command, std::string_view key, const Json& found,
-                     std::string_view expected) {
+                          std::string_view expected) {
   std::string detail = "invalid type: " + found_kind(found) + ", expected ";
   detail.append(expected);
   return invalid_args_text(command, key, detail);
@@ -195,9 +212,9 @@ std::expected<std::optional<std::uint64_t>, std::string> optional_u64(const Payl
   if (v->is_number_integer()) {
     // A negative integer has the right kind but no u64 value.
     return std::unexpected(invalid_args_text(command, key,
-                                "invalid value: integer `" +
-                                    std::to_string(v->get<std::int64_t>()) + "`, expected " +
-                                    std::string(kExpectedU64)));
+                                             "invalid value: integer `" +
+                                                 std::to_string(v->get<std::int64_t>()) +
+                                                 "`, expected " + std::string(kExpectedU64)));
   }
   return std::unexpected(type_mismatch(command, key, *v, kExpectedU64));
 }
@@ -238,7 +255,8 @@ std::expected<std::vector<std::string>, std::string> required_text_list(const Pa
   std::vector<std::string> out;
   out.reserve((*m)->size());
   for (const Json& item : **m) {
-    if (!item.is_string()) return std::unexpected(type_mismatch(command, key, item, kExpectedString));
+    if (!item.is_string())
+      return std::unexpected(type_mismatch(command, key, item, kExpectedString));
     out.push_back(item.get<std::string>());
   }
   return out;
@@ -255,8 +273,8 @@ std::expected<Bytes, std::string> required_byte_list(const Payload& p, std::stri
     const bool integer = item.is_number_integer();  // signed or unsigned
     if (!integer || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255) {
       if (integer) {
-        return std::unexpected(invalid_args_text(command, key,
-                                    "invalid value: " + found_kind(item) + ", expected u8"));
+        return std::unexpected(invalid_args_text(
+            command, key, "invalid value: " + found_kind(item) + ", expected u8"));
       }
       return std::unexpected(type_mismatch(command, key, item, "u8"));
     }

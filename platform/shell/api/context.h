@@ -54,10 +54,10 @@ struct AppConfig {
   std::optional<std::string> version;
   std::string identifier;
   std::optional<std::string> publisher;
-  std::vector<std::string> windows;          // declared windows: none
+  std::vector<std::string> windows;  // declared windows: none
   bool global_command_interface = true;
-  std::optional<std::string> csp;            // none
-  std::optional<std::string> dev_csp;        // none
+  std::optional<std::string> csp;      // none
+  std::optional<std::string> dev_csp;  // none
   bool freeze_prototype = false;
   std::string front_end_dist;
   std::vector<std::string> bundle_icons;

@@ -62,15 +62,15 @@ class Responder {
 };
 
 struct Invoke {
-  std::string command;                // the key exactly as the page sent it
+  std::string command;  // the key exactly as the page sent it
   Payload payload;
-  std::shared_ptr<Window> window;     // the window holding the calling web view
+  std::shared_ptr<Window> window;  // the window holding the calling web view
   // The document that sent the call, as the permission check judged it; never null for a call
   // that passed the check.
   std::shared_ptr<const PageDocument> document;
-  App* app = nullptr;                 // lives for the whole process
+  App* app = nullptr;  // lives for the whole process
   Responder responder;
-  acl::Grant grant;                   // the permission entries that allowed the call
+  acl::Grant grant;  // the permission entries that allowed the call
 };
 
 // The application's one command dispatcher. Called on the main thread for every bare key that

@@ -1,7 +1,6 @@
 // The committed document of a web view and the test that a message came from it.
 #include "platform/shell/api/page_document.h"
 
-
 namespace orvik::shell {
 
 std::string asset_url(std::string_view page) {

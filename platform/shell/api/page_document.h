@@ -16,7 +16,8 @@ namespace orvik::shell {
 // "orvik-asset://localhost/<key>" and count as the local origin of the permission check.
 inline constexpr std::string_view kAssetScheme = "orvik-asset";
 inline constexpr std::string_view kAssetHost = "localhost";
-std::string asset_url(std::string_view page);  // "index.html" -> "orvik-asset://localhost/index.html"
+std::string asset_url(
+    std::string_view page);  // "index.html" -> "orvik-asset://localhost/index.html"
 bool is_local_page(const url::Url& page);
 
 struct PageDocument {

@@ -126,7 +126,7 @@ class Window {
   }
   // The point is in physical pixels of the virtual screen.
   virtual std::expected<std::optional<Monitor>, std::string> monitor_from_point(double x,
-                                                                               double y) const {
+                                                                                double y) const {
     (void)x, (void)y;
     return std::unexpected(std::string(kNotSupportedText));
   }
@@ -142,7 +142,7 @@ class Window {
 
 // Creation settings; sizes are logical pixels.
 struct WindowSettings {
-  std::string label;                 // the window's and its web view's label
+  std::string label;  // the window's and its web view's label
   std::string title;
   // Either an absolute address, or a page of the local front end (local == true, e.g.
   // "index.html"), served on the shell's own asset scheme.

@@ -54,14 +54,20 @@ void CommandBridge::dispatch(PageCall call, Responder responder) {
     return;
   }
 
-  Invoke invoke{std::move(call.command), std::move(call.payload), std::move(call.window),
-                std::move(call.document), &app_, std::move(responder), *grant};
+  Invoke invoke{std::move(call.command),
+                std::move(call.payload),
+                std::move(call.window),
+                std::move(call.document),
+                &app_,
+                std::move(responder),
+                *grant};
   std::string_view key = invoke.command;
   if (key.starts_with(kPluginPrefix)) {
     std::string_view rest = key.substr(kPluginPrefix.size());
     auto bar = rest.find('|');
-    const CoreCommand* fn =
-        bar == std::string_view::npos ? nullptr : sets_.find(rest.substr(0, bar), rest.substr(bar + 1));
+    const CoreCommand* fn = bar == std::string_view::npos
+                                ? nullptr
+                                : sets_.find(rest.substr(0, bar), rest.substr(bar + 1));
     if (fn == nullptr) {
       invoke.responder.reject(not_found_text(invoke.command));
       return;

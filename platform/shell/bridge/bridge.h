@@ -22,9 +22,9 @@ std::string not_found_text(std::string_view key);
 
 // One call as the web view received it, before the permission check.
 struct PageCall {
-  std::string command;              // exactly as the page sent it
+  std::string command;  // exactly as the page sent it
   Payload payload;
-  std::shared_ptr<Window> window;   // the window holding the calling web view
+  std::shared_ptr<Window> window;  // the window holding the calling web view
   std::string webview_label;
   // The committed document the message came from; null when the web view could not tell, and
   // such a call is refused.

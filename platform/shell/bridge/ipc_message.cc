@@ -16,12 +16,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <vector>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace orvik::shell::bridge {
 
@@ -224,7 +224,8 @@ Json to_json(element e) {
   switch (e.type()) {
     case element_type::OBJECT: {
       Json out = Json::object();
-      for (auto field : simdjson::dom::object(e)) out[std::string(field.key)] = to_json(field.value);
+      for (auto field : simdjson::dom::object(e))
+        out[std::string(field.key)] = to_json(field.value);
       return out;
     }
     case element_type::ARRAY: {
@@ -238,11 +239,16 @@ Json to_json(element e) {
       const std::int64_t v = std::int64_t(e);
       return v >= 0 ? Json(static_cast<std::uint64_t>(v)) : Json(v);
     }
-    case element_type::UINT64: return Json(std::uint64_t(e));
-    case element_type::DOUBLE: return Json(double(e));
-    case element_type::STRING: return Json(std::string(std::string_view(e)));
-    case element_type::BOOL: return Json(bool(e));
-    case element_type::NULL_VALUE: break;
+    case element_type::UINT64:
+      return Json(std::uint64_t(e));
+    case element_type::DOUBLE:
+      return Json(double(e));
+    case element_type::STRING:
+      return Json(std::string(std::string_view(e)));
+    case element_type::BOOL:
+      return Json(bool(e));
+    case element_type::NULL_VALUE:
+      break;
   }
   return Json(nullptr);
 }
@@ -283,21 +289,27 @@ namespace {
 // do).
 std::size_t member_count(MessageShape shape) {
   switch (shape) {
-    case MessageShape::bytes: return 3;
-    case MessageShape::text: return 4;
-    case MessageShape::side_strings: return 5;
+    case MessageShape::bytes:
+      return 3;
+    case MessageShape::text:
+      return 4;
+    case MessageShape::side_strings:
+      return 5;
   }
   return 0;
 }
 
-std::unexpected<std::string> malformed() { return std::unexpected(std::string(kMalformedMessageText)); }
+std::unexpected<std::string> malformed() {
+  return std::unexpected(std::string(kMalformedMessageText));
+}
 
 // The general reader's value of a whole call, for the rare texts the fast reader leaves to it;
 // its objects keep no order, so only the set of members is checked.
 std::expected<IpcMessage, std::string> from_general(const Json& m, MessageShape shape) {
   if (!m.is_object() || m.size() != member_count(shape)) return malformed();
   const auto doc = m.find("doc"), cmd = m.find("cmd");
-  if (doc == m.end() || !doc->is_string() || cmd == m.end() || !cmd->is_string()) return malformed();
+  if (doc == m.end() || !doc->is_string() || cmd == m.end() || !cmd->is_string())
+    return malformed();
   IpcMessage out{cmd->get<std::string>(), doc->get<std::string>(), Json::object(), {}};
   if (shape == MessageShape::bytes) return out;
   const auto payload = m.find("payload");
@@ -316,8 +328,8 @@ std::expected<IpcMessage, std::string> from_general(const Json& m, MessageShape 
 
 }  // namespace
 
-std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
-                                                        std::string_view key, MessageShape shape) {
+std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text, std::string_view key,
+                                                        MessageShape shape) {
   // The key is looked for where the interface script writes it, before anything is parsed, so
   // that a message from elsewhere costs nothing more.
   if (!text.starts_with(kKeyLead) || text.size() < kKeyLead.size() + key.size() + 1 ||

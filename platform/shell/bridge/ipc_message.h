@@ -62,8 +62,7 @@ enum class MessageShape { text, bytes, side_strings };
 // Reads one call text. Without this process's key it gives kForeignMessageText; with the key
 // but not a call as the interface script writes it for `shape`, kMalformedMessageText (or
 // kTooDeepText). The caller puts in what travelled beside the text.
-std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text,
-                                                        std::string_view key,
+std::expected<IpcMessage, std::string> read_ipc_message(std::string_view text, std::string_view key,
                                                         MessageShape shape = MessageShape::text);
 
 // The bytes of a call from their string as the channel delivers it, in UTF-8; nothing when a

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/shell/api/window.h"
 #include "platform/shell/core/command_names.h"
 #include "platform/shell/core/core_commands.h"
-#include "platform/shell/api/window.h"
 
 namespace orvik::shell::core {
 
@@ -31,7 +31,8 @@ inline Json to_json(const Monitor& m) {
   return {{"name", m.name ? Json(*m.name) : Json(nullptr)},
           {"size", to_json(m.size)},
           {"position", to_json(m.position)},
-          {"workArea", {{"position", to_json(m.work_area_position)}, {"size", to_json(m.work_area_size)}}},
+          {"workArea",
+           {{"position", to_json(m.work_area_position)}, {"size", to_json(m.work_area_size)}}},
           {"scaleFactor", m.scale_factor}};
 }
 // to_json as one value that result_of can take.

@@ -41,8 +41,7 @@ struct CoreServices {
   // Decodes PNG, ICO or another common image file; empty where no decoder is available.
   std::function<std::expected<Image, std::string>(std::span<const std::uint8_t>)> decode_image;
   // Delivers an event to the listeners of one web view ("plugin:event|emit_to").
-  std::function<void(std::string_view label, std::string_view event, const Json& payload)>
-      emit_to;
+  std::function<void(std::string_view label, std::string_view event, const Json& payload)> emit_to;
 };
 
 // Registers every core set into `sets`; the commands keep `services` alive.

@@ -11,8 +11,7 @@ void EventHub::listen(std::string_view webview_label, std::string_view event, st
   it->second.insert(id);
 }
 
-void EventHub::unlisten(std::string_view webview_label, std::string_view event,
-                        std::uint64_t id) {
+void EventHub::unlisten(std::string_view webview_label, std::string_view event, std::uint64_t id) {
   std::lock_guard lock(mutex_);
   auto view = listeners_.find(webview_label);
   if (view == listeners_.end()) return;

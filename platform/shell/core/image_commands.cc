@@ -15,7 +15,8 @@ constexpr std::uint64_t kMaxSide = 1u << 15;
 // Larger than any image a page of this shell has a use for.
 constexpr std::size_t kMaxImageFileBytes = std::size_t(32) << 20;
 
-std::expected<std::uint32_t, std::string> resource_id(const Invoke& call, std::string_view command) {
+std::expected<std::uint32_t, std::string> resource_id(const Invoke& call,
+                                                      std::string_view command) {
   auto rid = args::required_u64(call.payload, command, "rid");
   if (!rid) return std::unexpected(rid.error());
   if (*rid > UINT32_MAX) return std::unexpected(invalid_resource_text(*rid));
@@ -24,8 +25,8 @@ std::expected<std::uint32_t, std::string> resource_id(const Invoke& call, std::s
 
 // The image held under the call's "rid".
 std::expected<std::shared_ptr<Image>, std::string> held_image(const CoreServices& services,
-                                                             const Invoke& call,
-                                                             std::string_view command) {
+                                                              const Invoke& call,
+                                                              std::string_view command) {
   auto rid = resource_id(call, command);
   if (!rid) return std::unexpected(rid.error());
   auto image = services.resources->get<Image>(*rid);

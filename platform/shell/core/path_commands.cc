@@ -27,8 +27,8 @@ void register_path_commands(CommandSets& sets, std::shared_ptr<CoreServices> ser
     if (!dir) return std::unexpected(dir.error());
     auto sub = args::optional_text(call.payload, "resolve_directory", "path");
     if (!sub) return std::unexpected(sub.error());
-    auto it = *dir <= 1000 ? services->base_dirs.find(static_cast<int>(*dir))
-                           : services->base_dirs.end();
+    auto it =
+        *dir <= 1000 ? services->base_dirs.find(static_cast<int>(*dir)) : services->base_dirs.end();
     if (it == services->base_dirs.end()) return std::unexpected(std::string(kUnknownDirText));
     if (!*sub || (*sub)->empty()) return Json(it->second);
     if (path_ops::is_absolute(**sub)) return Json(path_ops::normalize(**sub));
@@ -53,8 +53,8 @@ void register_path_commands(CommandSets& sets, std::shared_ptr<CoreServices> ser
     if (!path) return std::unexpected(path.error());
     auto ext = args::optional_text(call.payload, "basename", "ext");
     if (!ext) return std::unexpected(ext.error());
-    return Json(path_ops::basename(*path, *ext ? std::optional<std::string_view>(**ext)
-                                               : std::nullopt));
+    return Json(
+        path_ops::basename(*path, *ext ? std::optional<std::string_view>(**ext) : std::nullopt));
   });
   add_one_path_op(sets, "is_absolute",
                   [](const std::string& path) { return path_ops::is_absolute(path); });

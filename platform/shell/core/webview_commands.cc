@@ -46,9 +46,8 @@ void register_webview_commands(CommandSets& sets, std::shared_ptr<CoreServices>)
   add_on_webview("webview_size", [](Invoke&, WebView& view) {
     return core::result_of(view.size(), core::as_json);
   });
-  add_on_webview("internal_toggle_devtools", [](Invoke&, WebView& view) {
-    return core::result_of(view.toggle_devtools());
-  });
+  add_on_webview("internal_toggle_devtools",
+                 [](Invoke&, WebView& view) { return core::result_of(view.toggle_devtools()); });
 }
 
 }  // namespace orvik::shell::core

@@ -30,8 +30,10 @@ struct StateQuery {
 
 constexpr std::array kStateQueries{
     StateQuery{"scale_factor", [](const WindowState& s) { return Json(s.scale_factor); }},
-    StateQuery{"inner_position", [](const WindowState& s) { return core::to_json(s.inner_position); }},
-    StateQuery{"outer_position", [](const WindowState& s) { return core::to_json(s.outer_position); }},
+    StateQuery{"inner_position",
+               [](const WindowState& s) { return core::to_json(s.inner_position); }},
+    StateQuery{"outer_position",
+               [](const WindowState& s) { return core::to_json(s.outer_position); }},
     StateQuery{"inner_size", [](const WindowState& s) { return core::to_json(s.inner_size); }},
     StateQuery{"outer_size", [](const WindowState& s) { return core::to_json(s.outer_size); }},
     StateQuery{"is_fullscreen", [](const WindowState& s) { return Json(s.fullscreen); }},
@@ -95,14 +97,14 @@ void register_window_commands(CommandSets& sets, std::shared_ptr<CoreServices>) 
     return core::result_of(window.cursor_position(), core::as_json);
   });
   // Names of the hosting activity and scene exist on mobile systems only.
-  for (std::string_view name : {std::string_view("activity_name"), std::string_view("scene_identifier")}) {
+  for (std::string_view name :
+       {std::string_view("activity_name"), std::string_view("scene_identifier")}) {
     core::add(sets, kSet, std::string(name), [name](Invoke&) -> CommandResult {
       return std::unexpected(std::string(name) + " is " + std::string(kMobileOnlyText));
     });
   }
-  add_on_window("internal_toggle_maximize", [](Invoke&, Window& window) {
-    return core::result_of(window.toggle_maximize());
-  });
+  add_on_window("internal_toggle_maximize",
+                [](Invoke&, Window& window) { return core::result_of(window.toggle_maximize()); });
 }
 
 }  // namespace orvik::shell::core

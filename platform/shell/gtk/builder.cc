@@ -44,7 +44,8 @@ std::expected<int, std::string> Builder::run() {
 
   // Every thread that could reach the application is joined by its shut_down(), before the
   // application goes at the end of this scope.
-  auto app = std::make_unique<gtk::ShellApp>(std::move(parts_->context), std::move(parts_->handler));
+  auto app =
+      std::make_unique<gtk::ShellApp>(std::move(parts_->context), std::move(parts_->handler));
   app->prepare();
   if (parts_->setup) {
     auto done = parts_->setup(*app);

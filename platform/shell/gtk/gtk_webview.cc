@@ -32,9 +32,9 @@ bool wants_command_interface(const AppContext& context) {
 }
 
 void add_main_frame_script(WebKitUserContentManager* content, const std::string& source) {
-  g_autoptr(WebKitUserScript) script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserScript) script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
 }
 
@@ -51,10 +51,18 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const brid
   const ReplyPtr held_reply(reply);
   g_autoptr(JSCValue) value = nullptr;
   switch (answer.kind) {
-    case bridge::Reply::Kind::null: value = jsc_value_new_null(context); break;
-    case bridge::Reply::Kind::boolean: value = jsc_value_new_boolean(context, answer.boolean); break;
-    case bridge::Reply::Kind::number: value = jsc_value_new_number(context, answer.number); break;
-    case bridge::Reply::Kind::envelope: value = jsc_value_new_string(context, answer.envelope.c_str()); break;
+    case bridge::Reply::Kind::null:
+      value = jsc_value_new_null(context);
+      break;
+    case bridge::Reply::Kind::boolean:
+      value = jsc_value_new_boolean(context, answer.boolean);
+      break;
+    case bridge::Reply::Kind::number:
+      value = jsc_value_new_number(context, answer.number);
+      break;
+    case bridge::Reply::Kind::envelope:
+      value = jsc_value_new_string(context, answer.envelope.c_str());
+      break;
   }
   webkit_script_message_reply_return_value(reply, value);
 }
@@ -77,9 +85,9 @@ std::string_view view_of(const Utf8& utf8) {
 struct RawMessage {
   Utf8 utf8;
   bridge::MessageShape shape = bridge::MessageShape::text;
-  Bytes bytes;                     // bridge::MessageShape::bytes
-  std::vector<std::string> side;   // bridge::MessageShape::side_strings
-  bool bad = false;                // what travelled beside the text is not what the script sends
+  Bytes bytes;                    // bridge::MessageShape::bytes
+  std::vector<std::string> side;  // bridge::MessageShape::side_strings
+  bool bad = false;               // what travelled beside the text is not what the script sends
 
   std::string_view text() const { return view_of(utf8); }
 };
@@ -88,8 +96,11 @@ struct RawMessage {
 // members they were taken from.
 bool put_beside(bridge::IpcMessage& message, RawMessage& raw) {
   switch (raw.shape) {
-    case bridge::MessageShape::text: return true;
-    case bridge::MessageShape::bytes: message.payload = std::move(raw.bytes); return true;
+    case bridge::MessageShape::text:
+      return true;
+    case bridge::MessageShape::bytes:
+      message.payload = std::move(raw.bytes);
+      return true;
     case bridge::MessageShape::side_strings: {
       Json* args = std::get_if<Json>(&message.payload);
       if (!args || !args->is_object() || message.side_names.size() != raw.side.size()) return false;
@@ -160,14 +171,15 @@ std::shared_ptr<GtkShellWebView> GtkShellWebView::create(ShellApp& app, std::str
   }
   if (!init_script.empty()) add_main_frame_script(self->content_.get(), init_script);
 
-  std::string signal = "script-message-with-reply-received::" + std::string(bridge::kIpcHandlerName);
+  std::string signal =
+      "script-message-with-reply-received::" + std::string(bridge::kIpcHandlerName);
   g_signal_connect(self->content_.get(), signal.c_str(), G_CALLBACK(on_message), self.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(
       self->content_.get(), std::string(bridge::kIpcHandlerName).c_str(), nullptr);
 
-  self->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
-                                             "user-content-manager", self->content_.get(),
-                                             nullptr));
+  self->view_ =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
+                                   "user-content-manager", self->content_.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(self->view_);
 #ifndef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, TRUE);
@@ -319,7 +331,8 @@ std::expected<PhysicalSize, std::string> GtkShellWebView::size() const {
     GtkAllocation a;
     gtk_widget_get_allocation(GTK_WIDGET(view_), &a);
     int scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_));
-    out = {static_cast<std::uint32_t>(a.width * scale), static_cast<std::uint32_t>(a.height * scale)};
+    out = {static_cast<std::uint32_t>(a.width * scale),
+           static_cast<std::uint32_t>(a.height * scale)};
   });
   if (!done) return std::unexpected(done.error());
   return out;
@@ -361,9 +374,8 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
       send_reply(reply, context, answer);
     } else {
       // When the loop has ended the page is gone with it; the reply is dropped unsent.
-      app->main_thread().post([reply, context, answer = std::move(answer)] {
-        send_reply(reply, context, answer);
-      });
+      app->main_thread().post(
+          [reply, context, answer = std::move(answer)] { send_reply(reply, context, answer); });
     }
   });
 
@@ -381,8 +393,8 @@ gboolean GtkShellWebView::on_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
 
-  bridge::PageCall call{std::move(message->command), std::move(message->payload), window, self->label_,
-                self->sending_document(message->document)};
+  bridge::PageCall call{std::move(message->command), std::move(message->payload), window,
+                        self->label_, self->sending_document(message->document)};
   app->bridge().dispatch(std::move(call), std::move(responder));
   // Handed to a task: its answer will be posted here in a moment.
   if (!answered->load()) app->main_thread().expect_work();
@@ -451,7 +463,8 @@ void GtkShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpo
       self->report_navigation(outcome);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -474,8 +487,8 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
   if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
-  const int status = static_cast<int>(
-      webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(response_decision)));
+  const int status = static_cast<int>(webkit_uri_response_get_status_code(
+      webkit_response_policy_decision_get_response(response_decision)));
   if (!is_http_error(status)) return FALSE;
   self->http_error_ = http_error_status(status);
   if (self->builtin_error_page_) return FALSE;
@@ -496,8 +509,8 @@ void GtkShellWebView::on_web_process_terminated(WebKitWebView*,
   const bool again = self->last_crash_ && now - *self->last_crash_ < kCrashWindow;
   self->last_crash_ = now;
   self->provisional_ = false;
-  const bool reloadable = self->committed_ && self->committed_->url &&
-                          self->committed_->url->scheme() != "about";
+  const bool reloadable =
+      self->committed_ && self->committed_->url && self->committed_->url->scheme() != "about";
   if (!again && reloadable) {
     self->load_now(self->committed_->address);
     return;
@@ -510,7 +523,7 @@ gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*
   auto* self = static_cast<GtkShellWebView*>(data);
   self->provisional_ = false;  // the view stays on the document it had
   self->load_failed_ = true;
-  self->load_status_ = self->http_error_          ? *self->http_error_
+  self->load_status_ = self->http_error_                ? *self->http_error_
                        : self->pending_tls_status_ >= 0 ? self->pending_tls_status_
                                                         : web_error_status(error);
   self->pending_tls_status_ = -1;

@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <deque>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -26,7 +26,8 @@ Monitor read_monitor(GdkMonitor* m) {
   if (const char* model = gdk_monitor_get_model(m)) out.name = model;
   out.scale_factor = scale;
   out.position = {g.x * scale, g.y * scale};
-  out.size = {static_cast<std::uint32_t>(g.width * scale), static_cast<std::uint32_t>(g.height * scale)};
+  out.size = {static_cast<std::uint32_t>(g.width * scale),
+              static_cast<std::uint32_t>(g.height * scale)};
   out.work_area_position = {w.x * scale, w.y * scale};
   out.work_area_size = {static_cast<std::uint32_t>(w.width * scale),
                         static_cast<std::uint32_t>(w.height * scale)};
@@ -104,7 +105,8 @@ std::shared_ptr<GtkShellWindow> GtkShellWindow::create(ShellApp& app,
     gtk_widget_realize(self->window_);
   }
   std::string address = settings.local ? asset_url(settings.url) : settings.url;
-  if (!address.empty()) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(self->webview_->widget()), address.c_str());
+  if (!address.empty())
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(self->webview_->widget()), address.c_str());
   return self;
 }
 
@@ -195,9 +197,8 @@ VoidResult GtkShellWindow::close() {
 }
 
 VoidResult GtkShellWindow::on_event(std::function<void(Window&, const WindowEvent&)> handler) {
-  return on_main([this, handler = std::move(handler)]() mutable {
-    handlers_.push_back(std::move(handler));
-  });
+  return on_main(
+      [this, handler = std::move(handler)]() mutable { handlers_.push_back(std::move(handler)); });
 }
 
 void GtkShellWindow::fire(WindowEventKind kind) {
@@ -240,7 +241,8 @@ gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEvent* event, gpointer data
   bool moved = c.x != self->last_x_ || c.y != self->last_y_;
   bool resized = c.width != self->last_w_ || c.height != self->last_h_;
   self->last_x_ = c.x, self->last_y_ = c.y, self->last_w_ = c.width, self->last_h_ = c.height;
-  if (c.width == self->pending_w_ && c.height == self->pending_h_) self->pending_w_ = self->pending_h_ = 0;
+  if (c.width == self->pending_w_ && c.height == self->pending_h_)
+    self->pending_w_ = self->pending_h_ = 0;
   if (resized) self->fire(WindowEventKind::resized);
   if (moved) self->fire(WindowEventKind::moved);
   return FALSE;
@@ -261,7 +263,8 @@ std::expected<WindowState, std::string> GtkShellWindow::state() const {
     int x = 0, y = 0, width = 0, height = 0;
     gtk_window_get_position(w, &x, &y);
     gtk_window_get_size(w, &width, &height);
-    s.inner_size = {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+    s.inner_size = {static_cast<std::uint32_t>(width * scale),
+                    static_cast<std::uint32_t>(height * scale)};
     s.outer_size = s.inner_size;
     s.outer_position = {x * scale, y * scale};
     s.inner_position = s.outer_position;

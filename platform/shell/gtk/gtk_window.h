@@ -44,7 +44,7 @@ class GtkShellWindow : public Window, public std::enable_shared_from_this<GtkShe
   std::expected<std::optional<Monitor>, std::string> current_monitor() const override;
   std::expected<std::optional<Monitor>, std::string> primary_monitor() const override;
   std::expected<std::optional<Monitor>, std::string> monitor_from_point(double x,
-                                                                       double y) const override;
+                                                                        double y) const override;
   std::expected<std::vector<Monitor>, std::string> available_monitors() const override;
   std::expected<PhysicalPosition, std::string> cursor_position() const override;
   VoidResult toggle_maximize() override;

@@ -37,7 +37,9 @@ MainThread::MainThread()
         reinterpret_cast<Source*>(s)->owner->drain();
         return G_SOURCE_CONTINUE;
       },
-      nullptr, nullptr, nullptr};
+      nullptr,
+      nullptr,
+      nullptr};
   source_.reset(g_source_new(&funcs, sizeof(Source)));
   reinterpret_cast<Source*>(source_.get())->owner = this;
   g_source_set_priority(source_.get(), G_PRIORITY_HIGH);

@@ -25,13 +25,19 @@ int web_error_status(const GError* error) {
   if (error->domain == G_TLS_ERROR) return kStatusCertificateInvalid;
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
-      case G_IO_ERROR_CANCELLED: return kStatusOperationCanceled;
-      case G_IO_ERROR_CONNECTION_REFUSED: return kStatusCannotConnect;
-      case G_IO_ERROR_TIMED_OUT: return kStatusTimeout;
+      case G_IO_ERROR_CANCELLED:
+        return kStatusOperationCanceled;
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return kStatusCannotConnect;
+      case G_IO_ERROR_TIMED_OUT:
+        return kStatusTimeout;
       case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_NETWORK_UNREACHABLE: return kStatusServerUnreachable;
-      case G_IO_ERROR_CONNECTION_CLOSED: return kStatusConnectionReset;
-      default: return kStatusUnknown;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+        return kStatusServerUnreachable;
+      case G_IO_ERROR_CONNECTION_CLOSED:
+        return kStatusConnectionReset;
+      default:
+        return kStatusUnknown;
     }
   }
   return kStatusUnknown;
@@ -41,9 +47,12 @@ bool is_http_error(int http_status) { return http_status >= 400 && http_status <
 
 int http_error_status(int http_status) {
   switch (http_status) {
-    case 401: return kStatusAuthenticationRequired;
-    case 407: return kStatusProxyAuthenticationRequired;
-    default: return kStatusUnknown;
+    case 401:
+      return kStatusAuthenticationRequired;
+    case 407:
+      return kStatusProxyAuthenticationRequired;
+    default:
+      return kStatusUnknown;
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "platform/shell/bridge/ipc_message.h"
 #include "platform/shell/gtk/gtk_window.h"
@@ -29,17 +29,18 @@ void set_default_icon(const Icon& icon) {
     return;
   }
   g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                          static_cast<int>(icon.width),
-                                                          static_cast<int>(icon.height),
-                                                          static_cast<int>(icon.width * 4));
+  g_autoptr(GdkPixbuf) pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
   gtk_window_set_default_icon(pixbuf);
 }
 
 }  // namespace
 
 ShellApp::ShellApp(AppContext context, CommandHandler handler)
-    : context_(std::move(context)), handler_(std::move(handler)), ipc_key_(bridge::generate_ipc_key()) {}
+    : context_(std::move(context)),
+      handler_(std::move(handler)),
+      ipc_key_(bridge::generate_ipc_key()) {}
 
 ShellApp::~ShellApp() { shut_down(); }
 
@@ -111,9 +112,10 @@ void ShellApp::emit(std::string_view event, const nlohmann::json& payload) {
 }
 
 void ShellApp::emit(std::string_view event, const nlohmann::ordered_json& payload) {
-  deliver(events_.listeners_of(event),
-          bridge::event_delivery_script_text(event, payload.dump(-1, ' ', false,
-                                                    nlohmann::ordered_json::error_handler_t::replace)));
+  deliver(
+      events_.listeners_of(event),
+      bridge::event_delivery_script_text(
+          event, payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
 }
 
 void ShellApp::emit_to(std::string_view label, std::string_view event,

@@ -18,10 +18,10 @@ const char* mime_type(std::string_view path) {
     const char* mime;
   };
   static constexpr Kind kinds[] = {
-      {".html", "text/html"}, {".htm", "text/html"},        {".js", "text/javascript"},
-      {".mjs", "text/javascript"}, {".css", "text/css"},   {".json", "application/json"},
-      {".svg", "image/svg+xml"}, {".png", "image/png"},    {".ico", "image/x-icon"},
-      {".jpg", "image/jpeg"},   {".webp", "image/webp"},  {".woff2", "font/woff2"},
+      {".html", "text/html"},        {".htm", "text/html"},   {".js", "text/javascript"},
+      {".mjs", "text/javascript"},   {".css", "text/css"},    {".json", "application/json"},
+      {".svg", "image/svg+xml"},     {".png", "image/png"},   {".ico", "image/x-icon"},
+      {".jpg", "image/jpeg"},        {".webp", "image/webp"}, {".woff2", "font/woff2"},
       {".wasm", "application/wasm"}, {".txt", "text/plain"}};
   for (const Kind& k : kinds)
     if (path.ends_with(k.suffix)) return k.mime;

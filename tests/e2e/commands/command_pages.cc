@@ -31,12 +31,15 @@ async function waitGo(name) {
 }  // namespace
 
 std::string command_page(std::string_view body) {
-  std::string html = "<!doctype html><html><head><meta charset=\"utf-8\"><title>t</title></head>"
-                     "<body><script>";
+  std::string html =
+      "<!doctype html><html><head><meta charset=\"utf-8\"><title>t</title></head>"
+      "<body><script>";
   html += kPrelude;
   html += "(async () => {\ntry {\n";
   html += body;
-  html += "\n} catch (e) { report({crashed: String(e && e.stack || e)}); }\n})();\n</script></body></html>";
+  html +=
+      "\n} catch (e) { report({crashed: String(e && e.stack || e)}); "
+      "}\n})();\n</script></body></html>";
   return html;
 }
 

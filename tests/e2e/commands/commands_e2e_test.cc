@@ -190,7 +190,8 @@ TEST_F(CommandsE2E, WindowControlSeenOnTheRealWindow) {
   ASSERT_TRUE(go(stub(), "size2"));
 
   EXPECT_EQ(report_where("step", "frameless")["r"], ok_null());
-  EXPECT_TRUE(eventually([&] { return frame_extents(sandbox(), id).value_or("") == "0, 0, 0, 0"; }));
+  EXPECT_TRUE(
+      eventually([&] { return frame_extents(sandbox(), id).value_or("") == "0, 0, 0, 0"; }));
   ASSERT_TRUE(go(stub(), "frameless"));
 
   EXPECT_EQ(report_where("step", "framed")["r"], ok_null());
@@ -232,15 +233,18 @@ TEST_F(CommandsE2E, OpenWindowByLabelThenFocusItAgain) {
   EXPECT_EQ(panel["size"], Json::array({480, 360}));
   auto panel_window = find_window(sandbox(), "E2E Panel", 30s);
   ASSERT_TRUE(panel_window) << panel_window.error();
-  EXPECT_TRUE(eventually([&] { return active_window_title(sandbox()).value_or("") == "E2E Panel"; }));
+  EXPECT_TRUE(
+      eventually([&] { return active_window_title(sandbox()).value_or("") == "E2E Panel"; }));
 
   ASSERT_TRUE(go(stub(), "refocus"));
-  EXPECT_TRUE(eventually([&] { return active_window_title(sandbox()).value_or("") == kMainTitle; }));
+  EXPECT_TRUE(
+      eventually([&] { return active_window_title(sandbox()).value_or("") == kMainTitle; }));
   ASSERT_TRUE(go(stub(), "second"));
   const Json second = report_where("step", "second");
   EXPECT_EQ(second["front"], ok_null());
   EXPECT_EQ(second["second"], ok_null());
-  EXPECT_TRUE(eventually([&] { return active_window_title(sandbox()).value_or("") == "E2E Panel"; }));
+  EXPECT_TRUE(
+      eventually([&] { return active_window_title(sandbox()).value_or("") == "E2E Panel"; }));
   auto other = stub().requests("/app/starlingkeep/other");
   ASSERT_TRUE(other) << other.error();
   EXPECT_TRUE(other->empty());  // the existing window kept its page

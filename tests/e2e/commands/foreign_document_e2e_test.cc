@@ -30,16 +30,21 @@ std::string start_page(std::string_view variant) {
   if (variant == "forget") {
     // Forgets the sign-in here, whose reload of the start address comes once the service has
     // answered the sign-out, after the foreign page is shown.
-    return command_page("await waitGo('forget');\nipc.invoke('orvik_signin_forget_here', {});\n"
-                        "location.href = '" + foreign + "';");
+    return command_page(
+        "await waitGo('forget');\nipc.invoke('orvik_signin_forget_here', {});\n"
+        "location.href = '" +
+        foreign + "';");
   }
   if (variant == "panel") {
-    return command_page("await call('orvik_open_window', {url: location.origin + "
-                        "'/app/starlingkeep/panel', label: 'orvik-battle-1'});");
+    return command_page(
+        "await call('orvik_open_window', {url: location.origin + "
+        "'/app/starlingkeep/panel', label: 'orvik-battle-1'});");
   }
   // After the load, so that the foreign page gets a history entry of its own to go back from.
-  return command_page("if (document.readyState !== 'complete') await new Promise((r) => "
-                      "addEventListener('load', r));\nawait sleep(100);\nlocation.href = '" + foreign + "';");
+  return command_page(
+      "if (document.readyState !== 'complete') await new Promise((r) => "
+      "addEventListener('load', r));\nawait sleep(100);\nlocation.href = '" +
+      foreign + "';");
 }
 
 // The foreign page: tries the commands at once, then sets off the variant's navigation and
@@ -107,7 +112,8 @@ class ForeignDocumentE2E : public E2ETest {
   }
 
   static StubReply html(std::string body) {
-    return StubReply{.body = std::move(body), .content_type = "text/html; charset=utf-8",
+    return StubReply{.body = std::move(body),
+                     .content_type = "text/html; charset=utf-8",
                      .headers = {{"Cache-Control", "no-store"}}};
   }
   static StubReply slow() { return StubReply{.status = 204, .delay = kSlow}; }
@@ -122,15 +128,20 @@ class ForeignDocumentE2E : public E2ETest {
     const std::string service_host(build::kServiceHost);
     foreign.insert(foreign.find("<script>") + 8, "const SERVICE = '" + service_host + "';\n");
     ASSERT_TRUE(stub().add_page("/top", foreign, harness_env().foreign_host));
-    ASSERT_TRUE(stub().script("/go-slow", StubReply{.status = 302, .headers = {{"Location",
-        service_url("/app/starlingkeep/slow")}}}, harness_env().foreign_host));
-    ASSERT_TRUE(stub().script("/go-empty", StubReply{.status = 302, .headers = {{"Location",
-        service_url("/app/starlingkeep/empty")}}}, harness_env().foreign_host));
+    ASSERT_TRUE(stub().script(
+        "/go-slow",
+        StubReply{.status = 302, .headers = {{"Location", service_url("/app/starlingkeep/slow")}}},
+        harness_env().foreign_host));
+    ASSERT_TRUE(stub().script(
+        "/go-empty",
+        StubReply{.status = 302, .headers = {{"Location", service_url("/app/starlingkeep/empty")}}},
+        harness_env().foreign_host));
     ASSERT_TRUE(stub().script("/app/starlingkeep/slow", slow()));
     ASSERT_TRUE(stub().script("/app/starlingkeep", slow()));  // the built-in start address
     ASSERT_TRUE(stub().script("/app/starlingkeep/empty", StubReply{.status = 204}));
-    ASSERT_TRUE(stub().add_page("/app/starlingkeep/panel",
-                                command_page("location.href = '" + foreign_url("/top?v=panel") + "';")));
+    ASSERT_TRUE(
+        stub().add_page("/app/starlingkeep/panel",
+                        command_page("location.href = '" + foreign_url("/top?v=panel") + "';")));
   }
 
   // Every report of the foreign page: each of its calls refused by the permission check. True
@@ -194,7 +205,8 @@ class ForeignDocumentE2E : public E2ETest {
     ASSERT_TRUE(stub().wait_for_request("/app/go/forget", 30s));
     const auto record = shared_signin::new_shared_record("user-1", "refresh-token-of-user-1");
     ASSERT_TRUE(record);
-    ASSERT_TRUE(secret_store(sandbox(), {{"service", "ir.orvik.desktop.signin"}, {"username", "shared"}},
+    ASSERT_TRUE(secret_store(sandbox(),
+                             {{"service", "ir.orvik.desktop.signin"}, {"username", "shared"}},
                              shared_signin::shared_record_to_json(*record).view()));
     ASSERT_TRUE(stub().script("/api/auth/logout", StubReply{.delay = 1000ms}));
     ASSERT_TRUE(go(stub(), "forget"));
@@ -216,7 +228,8 @@ class ForeignDocumentE2E : public E2ETest {
   bool run_once(std::string_view variant, std::string_view pending, std::size_t nth) {
     EXPECT_TRUE(stub().reset());
     serve(variant);
-    auto app = start(PROGRAM, {.args = {service_url("/app/starlingkeep/home-" + std::string(variant))}});
+    auto app =
+        start(PROGRAM, {.args = {service_url("/app/starlingkeep/home-" + std::string(variant))}});
     EXPECT_TRUE(app) << app.error();
     if (!app) return false;
     if (variant == "forget") signed_in_with_a_slow_sign_out();
@@ -225,7 +238,8 @@ class ForeignDocumentE2E : public E2ETest {
       // The user signs out in another shell: the watcher clears the data and loads the start
       // address.
       auto signout = run(sandbox(), PROGRAM, {.args = {"--orvik-signout"}});
-      EXPECT_TRUE(signout && signout->status.success()) << (signout ? signout->err : signout.error());
+      EXPECT_TRUE(signout && signout->status.success())
+          << (signout ? signout->err : signout.error());
     }
     const std::int64_t pending_since = request_time(pending, nth);
     const bool seen = all_refused_and_one_after(variant, pending_since);
@@ -258,12 +272,12 @@ TEST_F(ForeignDocumentE2E, CallsFromAForeignPageAreRefusedWhileTheWindowHeadsFor
     std::size_t nth;
   };
   const Case cases[] = {
-      {"plain", "/app/starlingkeep/slow", 0},       // the page navigates to a slow service page
-      {"redirect", "/app/starlingkeep/slow", 0},    // a foreign address redirects there
-      {"nocontent", "/app/starlingkeep/empty", 0},  // redirected to an empty answer: it stays
-      {"back", "/app/starlingkeep/home-back", 1},   // history.back() to the panel
-      {"panel", "/app/starlingkeep/slow", 0},       // in a panel window
-      {"forget", "/app/starlingkeep", 0},           // the shell's reload after forget-here
+      {"plain", "/app/starlingkeep/slow", 0},        // the page navigates to a slow service page
+      {"redirect", "/app/starlingkeep/slow", 0},     // a foreign address redirects there
+      {"nocontent", "/app/starlingkeep/empty", 0},   // redirected to an empty answer: it stays
+      {"back", "/app/starlingkeep/home-back", 1},    // history.back() to the panel
+      {"panel", "/app/starlingkeep/slow", 0},        // in a panel window
+      {"forget", "/app/starlingkeep", 0},            // the shell's reload after forget-here
       {"watch", "/app/starlingkeep/home-watch", 1},  // the sign-out watcher's reload
   };
   for (const auto& [variant, pending, nth] : cases) run_variant(variant, pending, nth);

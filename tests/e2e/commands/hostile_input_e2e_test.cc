@@ -56,7 +56,6 @@ constexpr std::string_view kPage = R"JS(
 
 class HostileInputE2E : public E2ETest {};
 
-
 TEST_F(HostileInputE2E, EveryCommandAnswersEveryKindOfInputAndTheShellLivesOn) {
   sandbox().set_env("LANG", "C.UTF-8");
   // The sign-in commands still take their arguments; with the shared sign-in off, none of them
@@ -65,10 +64,13 @@ TEST_F(HostileInputE2E, EveryCommandAnswersEveryKindOfInputAndTheShellLivesOn) {
   const auto fifo = sandbox().temp_dir() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_TRUE(stub().add_page("/app/starlingkeep/hostile", command_page(kPage)));
-  auto app = start(PROGRAM, {.args = {service_url("/app/starlingkeep/hostile?fifo=" + fifo.string())}});
+  auto app =
+      start(PROGRAM, {.args = {service_url("/app/starlingkeep/hostile?fifo=" + fifo.string())}});
   ASSERT_TRUE(app) << app.error();
   auto done = stub().wait_for_report(
-      [](const StubReport& r) { return r.json.is_object() && (r.json.contains("step") || r.json.contains("crashed")); },
+      [](const StubReport& r) {
+        return r.json.is_object() && (r.json.contains("step") || r.json.contains("crashed"));
+      },
       200s);
   ASSERT_TRUE(done) << done.error() << "\n" << app->stderr_text();
   ASSERT_FALSE(done->json.contains("crashed")) << done->body;
@@ -88,8 +90,10 @@ TEST_F(HostileInputE2E, EveryCommandAnswersEveryKindOfInputAndTheShellLivesOn) {
   EXPECT_NE(done->json["deep"][1].value("error", ""), "no answer");
   const Json files = done->json["files"];
   EXPECT_EQ(files[0], (Json{{"ok", false}, {"error", "cannot read /etc: not a regular file"}}));
-  EXPECT_EQ(files[1], (Json{{"ok", false}, {"error", "cannot read /dev/zero: not a regular file"}}));
-  EXPECT_EQ(files[2], (Json{{"ok", false}, {"error", "cannot read " + fifo.string() + ": not a regular file"}}));
+  EXPECT_EQ(files[1],
+            (Json{{"ok", false}, {"error", "cannot read /dev/zero: not a regular file"}}));
+  EXPECT_EQ(files[2], (Json{{"ok", false},
+                            {"error", "cannot read " + fifo.string() + ": not a regular file"}}));
   EXPECT_EQ(done->json["after"]["ok"], true) << done->body;
   EXPECT_TRUE(app->running()) << app->stderr_text();
 }

@@ -9,7 +9,8 @@
 namespace orvik::e2e {
 namespace {
 
-std::expected<std::string, std::string> xprop(const Sandbox& sandbox, std::vector<std::string> args) {
+std::expected<std::string, std::string> xprop(const Sandbox& sandbox,
+                                              std::vector<std::string> args) {
   args.insert(args.begin(), {"-display", harness_env().display});
   auto r = run(sandbox, "xprop", {.args = std::move(args)}, std::chrono::seconds(20));
   if (!r) return std::unexpected(r.error());
@@ -19,7 +20,8 @@ std::expected<std::string, std::string> xprop(const Sandbox& sandbox, std::vecto
 
 }  // namespace
 
-std::expected<std::string, std::string> frame_extents(const Sandbox& sandbox, const std::string& id) {
+std::expected<std::string, std::string> frame_extents(const Sandbox& sandbox,
+                                                      const std::string& id) {
   auto out = xprop(sandbox, {"-id", id, "_NET_FRAME_EXTENTS"});
   if (!out) return out;
   static const std::regex numbers(R"(= ([0-9, ]+))");

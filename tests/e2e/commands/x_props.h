@@ -10,7 +10,8 @@
 namespace orvik::e2e {
 
 // The four numbers of _NET_FRAME_EXTENTS ("left, right, top, bottom"), as xprop prints them.
-std::expected<std::string, std::string> frame_extents(const Sandbox& sandbox, const std::string& id);
+std::expected<std::string, std::string> frame_extents(const Sandbox& sandbox,
+                                                      const std::string& id);
 // The _NET_WM_NAME of the window the root's _NET_ACTIVE_WINDOW names.
 std::expected<std::string, std::string> active_window_title(const Sandbox& sandbox);
 

@@ -20,9 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view kEnglishTitle = "Starling Keep";
-const std::map<std::string, std::optional<std::string>> kEnglish = {{"LANG", "en_US.UTF-8"},
-                                                                     {"LC_ALL", std::nullopt},
-                                                                     {"LC_MESSAGES", std::nullopt}};
+const std::map<std::string, std::optional<std::string>> kEnglish = {
+    {"LANG", "en_US.UTF-8"}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}};
 
 std::string entry_value(std::string_view key) {
   std::ifstream in(DESKTOP_ENTRY);
@@ -34,8 +33,10 @@ std::string entry_value(std::string_view key) {
 }
 
 // The class part of WM_CLASS (instance, class), as the window manager reads it.
-std::expected<std::string, std::string> window_class(const Sandbox& sandbox, const std::string& id) {
-  auto r = run(sandbox, "xprop", {.args = {"-display", harness_env().display, "-id", id, "WM_CLASS"}}, 20s);
+std::expected<std::string, std::string> window_class(const Sandbox& sandbox,
+                                                     const std::string& id) {
+  auto r = run(sandbox, "xprop",
+               {.args = {"-display", harness_env().display, "-id", id, "WM_CLASS"}}, 20s);
   if (!r) return std::unexpected(r.error());
   static const std::regex pair(R"re(WM_CLASS\(STRING\) = "[^"]*", "([^"]*)")re");
   std::smatch m;
@@ -44,13 +45,14 @@ std::expected<std::string, std::string> window_class(const Sandbox& sandbox, con
 }
 
 // The strongest colour (largest spread between the channels, 0 to 255) in a part of a PNG.
-std::expected<int, std::string> strongest_colour(const Sandbox& sandbox, const std::filesystem::path& png,
-                                                 int x, int y, int width, int height) {
+std::expected<int, std::string> strongest_colour(const Sandbox& sandbox,
+                                                 const std::filesystem::path& png, int x, int y,
+                                                 int width, int height) {
   const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
                            std::to_string(x) + "+" + std::to_string(y);
   auto r = run(sandbox, "convert",
-               {.args = {png.string(), "-crop", crop, "+repage", "-colorspace", "HCL", "-channel", "G",
-                         "-separate", "-format", "%[fx:round(maxima*255)]", "info:-"}},
+               {.args = {png.string(), "-crop", crop, "+repage", "-colorspace", "HCL", "-channel",
+                         "G", "-separate", "-format", "%[fx:round(maxima*255)]", "info:-"}},
                20s);
   if (!r) return std::unexpected(r.error());
   if (!r->status.success()) return std::unexpected("convert: " + r->err);
@@ -83,7 +85,8 @@ TEST_F(DesktopTest, OfflinePageSymbolIsDrawnInColour) {
   // The offline page's dark background fills the window first.
   std::string background;
   std::filesystem::path shot;
-  for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until;) {
     shot = screenshot("offline-page");
     ASSERT_FALSE(shot.empty());
     auto pixel = pixel_hex(sandbox(), shot, width / 2, height - 20);

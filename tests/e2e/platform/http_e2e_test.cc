@@ -21,7 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 class HttpsClientTest : public E2ETest {
  protected:
-  static Client client(ClientOptions options = {.connect_timeout = 4000ms, .total_timeout = 8000ms,
+  static Client client(ClientOptions options = {.connect_timeout = 4000ms,
+                                                .total_timeout = 8000ms,
                                                 .user_agent = "OrvikDesktop-Signin/0.1.0"}) {
     auto built = Client::build(options);
     EXPECT_TRUE(built) << built.error();
@@ -35,9 +36,11 @@ class HttpsClientTest : public E2ETest {
 };
 
 TEST_F(HttpsClientTest, SendsTheRequestAndReadsTheReply) {
-  ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply::with_json(200, {{"ticket", "0123456789abcdef"}})));
+  ASSERT_TRUE(stub().script("/api/sso/ticket",
+                            StubReply::with_json(200, {{"ticket", "0123456789abcdef"}})));
   auto request = post("/api/sso/ticket", R"({"panel":"kavu-desktop"})");
-  request.headers.push_back({.name = "Authorization", .value = "Bearer access-token-1", .sensitive = true});
+  request.headers.push_back(
+      {.name = "Authorization", .value = "Bearer access-token-1", .sensitive = true});
 
   ::testing::internal::CaptureStderr();
   auto response = client().send(request);
@@ -80,7 +83,8 @@ TEST_F(HttpsClientTest, OneClientServesSeveralThreadsAtOnce) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       for (int k = 0; k < kEach; ++k) {
-        auto response = shared.send(post("/api/sso/client-session", "{\"ticket\":\"" + std::to_string(i * kEach + k) + "\"}"));
+        auto response = shared.send(post("/api/sso/client-session",
+                                         "{\"ticket\":\"" + std::to_string(i * kEach + k) + "\"}"));
         if (!response || response->status() != 200) continue;
         auto body = response->read_body();
         if (body && nlohmann::json::parse(*body) == nlohmann::json{{"ok", true}}) ++good;
@@ -97,7 +101,8 @@ TEST_F(HttpsClientTest, OneClientServesSeveralThreadsAtOnce) {
 TEST_F(HttpsClientTest, NonSuccessStatusesAreStatusesAndRedirectsAreNotFollowed) {
   for (int status : {204, 301, 302, 307, 401, 403, 500}) {
     ASSERT_TRUE(stub().script("/api/sso/client-session",
-                              StubReply{.status = status, .body = status == 204 ? "" : "{\"error\":\"x\"}",
+                              StubReply{.status = status,
+                                        .body = status == 204 ? "" : "{\"error\":\"x\"}",
                                         .headers = {{"Location", service_url("/api/moved")}}}));
     auto response = client().send(post("/api/sso/client-session", R"({"ticket":"t"})"));
     ASSERT_TRUE(response) << status << ": " << to_string(response.error());
@@ -132,8 +137,16 @@ TEST_F(HttpsClientTest, TimeOutsUntilTheHeaders) {
     std::chrono::milliseconds at_least, below;  // the time-out that applies, and the other one
   };
   const Case cases[] = {
-      {"connection never accepted", true, {.connect_timeout = 500ms, .total_timeout = 20000ms}, 500ms, 10000ms},
-      {"reply stalled before its headers", false, {.connect_timeout = 4000ms, .total_timeout = 800ms}, 800ms, 4000ms},
+      {"connection never accepted",
+       true,
+       {.connect_timeout = 500ms, .total_timeout = 20000ms},
+       500ms,
+       10000ms},
+      {"reply stalled before its headers",
+       false,
+       {.connect_timeout = 4000ms, .total_timeout = 800ms},
+       800ms,
+       4000ms},
   };
   for (const auto& [what, blackhole, options, at_least, below] : cases) {
     ASSERT_TRUE(stub().reset());
@@ -153,8 +166,9 @@ TEST_F(HttpsClientTest, TimeOutsUntilTheHeaders) {
 }
 
 TEST_F(HttpsClientTest, ABodyStalledMidwayTimesOutAfterAFreshTotal) {
-  ASSERT_TRUE(stub().script("/api/auth/refresh",
-                            StubReply{.body = R"({"refreshToken":"abcdefghijklmnop"})", .stall_after_bytes = 5}));
+  ASSERT_TRUE(stub().script(
+      "/api/auth/refresh",
+      StubReply{.body = R"({"refreshToken":"abcdefghijklmnop"})", .stall_after_bytes = 5}));
   auto response = client({.total_timeout = 800ms}).send(post("/api/auth/refresh"));
   ASSERT_TRUE(response) << to_string(response.error());
   EXPECT_EQ(response->status(), 200);
@@ -169,8 +183,9 @@ TEST_F(HttpsClientTest, ABodyStalledMidwayTimesOutAfterAFreshTotal) {
 TEST_F(HttpsClientTest, TheBodyGetsItsOwnTotalTimeOut) {
   // 600 ms before the headers, then 600 ms of stall inside the body: each phase fits in the
   // 1000 ms total time-out, together they do not. The read must succeed.
-  ASSERT_TRUE(stub().script("/api/auth/refresh", StubReply{.body = R"({"ok":true})", .delay = 600ms,
-                                                           .stall_after_bytes = 3, .stall = 600ms}));
+  ASSERT_TRUE(stub().script(
+      "/api/auth/refresh",
+      StubReply{.body = R"({"ok":true})", .delay = 600ms, .stall_after_bytes = 3, .stall = 600ms}));
   auto response = client({.total_timeout = 1000ms}).send(post("/api/auth/refresh"));
   ASSERT_TRUE(response) << to_string(response.error());
   auto body = response->read_body();
@@ -179,9 +194,11 @@ TEST_F(HttpsClientTest, TheBodyGetsItsOwnTotalTimeOut) {
 }
 
 TEST_F(HttpsClientTest, AConnectionDroppedMidBodyFails) {
-  ASSERT_TRUE(stub().script("/api/auth/refresh", StubReply{.body = R"({"refreshToken":"abcdefghijklmnop"})",
-                                                           .stall_after_bytes = 5, .stall = 100ms,
-                                                           .drop_after_stall = true}));
+  ASSERT_TRUE(
+      stub().script("/api/auth/refresh", StubReply{.body = R"({"refreshToken":"abcdefghijklmnop"})",
+                                                   .stall_after_bytes = 5,
+                                                   .stall = 100ms,
+                                                   .drop_after_stall = true}));
   auto response = client().send(post("/api/auth/refresh"));
   ASSERT_TRUE(response) << to_string(response.error());
   auto body = response->read_body();

@@ -15,12 +15,15 @@ using namespace orvik::e2e;
 // run at the same time never see each other's entries.
 class SecretServiceTest : public E2ETest {
  protected:
-  SandboxOptions sandbox_options() const override { return {.secret_service = e2e::SecretService::Harness}; }
+  SandboxOptions sandbox_options() const override {
+    return {.secret_service = e2e::SecretService::Harness};
+  }
 
   void SetUp() override {
     E2ETest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    service_ = std::string("ir.orvik.test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    service_ = std::string("ir.orvik.test.") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     attributes_ = {{"service", service_}, {"username", "shared"}};
     auto entry = open_entry(service_, "shared");
     ASSERT_TRUE(entry) << entry.error();
@@ -46,12 +49,14 @@ class SecretServiceTest : public E2ETest {
   }
   // How many items carry this entry's attributes.
   int items() {
-    auto found = run(sandbox(), "secret-tool", {.args = {"search", "--all", "service", service_, "username", "shared"}});
+    auto found = run(sandbox(), "secret-tool",
+                     {.args = {"search", "--all", "service", service_, "username", "shared"}});
     EXPECT_TRUE(found) << found.error();
     if (!found) return -1;
     const std::string all = found->out + found->err;
     int count = 0;
-    for (std::size_t at = 0; (at = all.find("attribute.service = ", at)) != std::string::npos; ++at) ++count;
+    for (std::size_t at = 0; (at = all.find("attribute.service = ", at)) != std::string::npos; ++at)
+      ++count;
     return count;
   }
 
@@ -61,7 +66,8 @@ class SecretServiceTest : public E2ETest {
 };
 
 TEST_F(SecretServiceTest, StoredSecretReadsBackHereAndThroughSecretTool) {
-  const std::string record = R"({"v":1,"user_id":"ab","refresh_token":"0123456789abcdef","updated_at":5})";
+  const std::string record =
+      R"({"v":1,"user_id":"ab","refresh_token":"0123456789abcdef","updated_at":5})";
   ASSERT_TRUE(entry_->write(record));
   EXPECT_EQ(read_text(), record);
   EXPECT_EQ(looked_up(), record);

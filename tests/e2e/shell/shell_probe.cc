@@ -4,10 +4,10 @@
 //   shell_probe --url U [--second U] [--watch-navigation [--builtin-error-page]] [--local]
 //               [--fail-setup]
 // Handler: tts_available answers "pong" (or, for a call with bytes, the bytes as a list of
-// numbers, and for arguments with an "echo" member, the arguments); orvik_update_chunk emits "orvik://update-progress"
-// with its arguments; orvik_signin_state answers, from a run-time worker thread, the address
-// the calling web view shows; orvik_update_install asks the application to exit with the
-// "code" argument. Every handled call is logged on standard output as "handled <key>".
+// numbers, and for arguments with an "echo" member, the arguments); orvik_update_chunk emits
+// "orvik://update-progress" with its arguments; orvik_signin_state answers, from a run-time worker
+// thread, the address the calling web view shows; orvik_update_install asks the application to exit
+// with the "code" argument. Every handled call is logged on standard output as "handled <key>".
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -100,12 +100,18 @@ int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--url" && i + 1 < argc) options.url = argv[++i];
-    else if (arg == "--second" && i + 1 < argc) options.second = argv[++i];
-    else if (arg == "--watch-navigation") options.watch_navigation = true;
-    else if (arg == "--builtin-error-page") options.builtin_error_page = true;
-    else if (arg == "--local") options.local = true;
-    else if (arg == "--fail-setup") options.fail_setup = true;
+    if (arg == "--url" && i + 1 < argc)
+      options.url = argv[++i];
+    else if (arg == "--second" && i + 1 < argc)
+      options.second = argv[++i];
+    else if (arg == "--watch-navigation")
+      options.watch_navigation = true;
+    else if (arg == "--builtin-error-page")
+      options.builtin_error_page = true;
+    else if (arg == "--local")
+      options.local = true;
+    else if (arg == "--fail-setup")
+      options.fail_setup = true;
   }
   shell::Builder builder(context::generate_context(context::make_asset_store()));
   builder.command_handler(handle).setup([&](shell::App& app) -> std::expected<void, std::string> {

@@ -48,13 +48,18 @@ TEST_F(SigninExchange, MintReplies) {
       Case{StubReply{.status = 403, .body = "nope"}, {}, ExchangeError::Refused},
       Case{StubReply{.status = 500, .body = "{}"}, {}, ExchangeError::Unavailable},
       Case{StubReply{.status = 204}, {}, ExchangeError::BadReply},
-      Case{StubReply{.status = 200, .body = R"({"ticket":"0123456789abcdef"} trailing)"}, {},
+      Case{StubReply{.status = 200, .body = R"({"ticket":"0123456789abcdef"} trailing)"},
+           {},
            ExchangeError::BadReply},
-      Case{StubReply{.status = 200, .body = R"({"ticket":"0123456789abcdef"})" "\n"},
-           "0123456789abcdef", {}},
+      Case{StubReply{.status = 200,
+                     .body = R"({"ticket":"0123456789abcdef"})"
+                             "\n"},
+           "0123456789abcdef",
+           {}},
       // A redirect is a status outside 200 to 299; it is not followed.
       Case{StubReply{.status = 302, .headers = {{"Location", "https://evil.test/api/sso/ticket"}}},
-           {}, ExchangeError::Unavailable},
+           {},
+           ExchangeError::Unavailable},
   };
   for (const auto& c : kCases) {
     ASSERT_TRUE(stub().reset().has_value());
@@ -86,7 +91,8 @@ TEST_F(SigninExchange, SessionReplies) {
   };
   for (const auto& c : kCases) {
     ASSERT_TRUE(stub().reset().has_value());
-    ASSERT_TRUE(stub().script("/api/sso/client-session", StubReply::with_json(200, c.body)).has_value());
+    ASSERT_TRUE(
+        stub().script("/api/sso/client-session", StubReply::with_json(200, c.body)).has_value());
     const auto got = shared_signin::exchange_ticket(client_, "ticket-0123456789");
     ASSERT_EQ(got.has_value(), c.ok) << c.body.dump();
     if (got) {
@@ -146,22 +152,27 @@ TEST_F(SigninExchange, ControlCharNotSent) {
 }
 
 TEST_F(SigninExchange, RefreshReplies) {
-  ASSERT_TRUE(stub().script("/api/auth/refresh",
-                            std::vector<StubReply>{StubReply::with_json(200, {{"token", ""}, {"refreshToken", "r"}}),
-                                                   StubReply::with_json(200, {{"token", "a"}}),
-                                                   StubReply{.status = 401}})
-                  .has_value());
+  ASSERT_TRUE(
+      stub()
+          .script("/api/auth/refresh",
+                  std::vector<StubReply>{
+                      StubReply::with_json(200, {{"token", ""}, {"refreshToken", "r"}}),
+                      StubReply::with_json(200, {{"token", "a"}}), StubReply{.status = 401}})
+          .has_value());
   const auto renewed = shared_signin::refresh_session(client_, "refresh-0123456789");
   ASSERT_TRUE(renewed.has_value());
   EXPECT_EQ(renewed->token, "");
   EXPECT_EQ(renewed->refresh_token, "r");
-  EXPECT_EQ(shared_signin::refresh_session(client_, "refresh-0123456789").error(), ExchangeError::BadReply);
-  EXPECT_EQ(shared_signin::refresh_session(client_, "refresh-0123456789").error(), ExchangeError::Refused);
+  EXPECT_EQ(shared_signin::refresh_session(client_, "refresh-0123456789").error(),
+            ExchangeError::BadReply);
+  EXPECT_EQ(shared_signin::refresh_session(client_, "refresh-0123456789").error(),
+            ExchangeError::Refused);
 }
 
 TEST_F(SigninExchange, HeadStallTimeout) {
-  ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply{.body = R"({"ticket":"0123456789abcdef"})",
-                                                         .delay = 20s})
+  ASSERT_TRUE(stub()
+                  .script("/api/sso/ticket",
+                          StubReply{.body = R"({"ticket":"0123456789abcdef"})", .delay = 20s})
                   .has_value());
   std::optional<ExchangeError> error;
   const auto took = time_of([&] { error = shared_signin::mint_ticket(client_, "a").error(); });
@@ -173,9 +184,10 @@ TEST_F(SigninExchange, HeadStallTimeout) {
 TEST_F(SigninExchange, BodyStallTimeout) {
   // The headers come after 3 s; the body stalls after a few bytes. The body's 8 s start afresh
   // when the headers are in, so the whole exchange takes about 11 s.
-  ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply{.body = R"({"ticket":"0123456789abcdef"})",
-                                                         .delay = 3s,
-                                                         .stall_after_bytes = 5})
+  ASSERT_TRUE(stub()
+                  .script("/api/sso/ticket", StubReply{.body = R"({"ticket":"0123456789abcdef"})",
+                                                       .delay = 3s,
+                                                       .stall_after_bytes = 5})
                   .has_value());
   std::optional<ExchangeError> error;
   const auto took = time_of([&] { error = shared_signin::mint_ticket(client_, "a").error(); });
@@ -193,7 +205,8 @@ TEST_F(SigninExchange, ConnectTimeout) {
   EXPECT_LT(took, 7s);
 
   ASSERT_TRUE(stub().set_listen_mode(ListenMode::Refuse).has_value());
-  const auto refused = time_of([&] { error = shared_signin::exchange_ticket(client_, "t").error(); });
+  const auto refused =
+      time_of([&] { error = shared_signin::exchange_ticket(client_, "t").error(); });
   EXPECT_EQ(error, ExchangeError::Unavailable);
   EXPECT_LT(refused, 2s);
 }

@@ -22,11 +22,14 @@ TEST_F(SigninLogSafety, NoSecretInStderr) {
   const std::string access = "access-SECRET-0123456789";
   const std::string ticket = "ticket-SECRET-0123456789";
   const std::string refresh = "refresh-SECRET-0123456789";
-  ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply::with_json(200, {{"ticket", ticket}})).has_value());
-  ASSERT_TRUE(stub().script("/api/sso/client-session",
-                            StubReply::with_json(200, {{"user", {{"id", "u1"}}},
-                                                       {"token", "session-SECRET-0123456789"},
-                                                       {"refreshToken", refresh}}))
+  ASSERT_TRUE(stub()
+                  .script("/api/sso/ticket", StubReply::with_json(200, {{"ticket", ticket}}))
+                  .has_value());
+  ASSERT_TRUE(stub()
+                  .script("/api/sso/client-session",
+                          StubReply::with_json(200, {{"user", {{"id", "u1"}}},
+                                                     {"token", "session-SECRET-0123456789"},
+                                                     {"refreshToken", refresh}}))
                   .has_value());
 
   const auto err_path = sandbox().logs_dir() / "signin-stderr.log";
@@ -42,11 +45,13 @@ TEST_F(SigninLogSafety, NoSecretInStderr) {
   {
     auto context = signin::make_signin_context();
     auto minted = shared_signin::mint_ticket(context.http_client, access);
-    auto session = minted ? shared_signin::exchange_ticket(context.http_client, minted->view())
-                          : std::expected<shared_signin::ClientSession, shared_signin::ExchangeError>(
-                                std::unexpected(minted.error()));
-    auto record = session ? shared_signin::new_shared_record(session->user_id, session->refresh_token.view())
-                          : std::nullopt;
+    auto session = minted
+                       ? shared_signin::exchange_ticket(context.http_client, minted->view())
+                       : std::expected<shared_signin::ClientSession, shared_signin::ExchangeError>(
+                             std::unexpected(minted.error()));
+    auto record =
+        session ? shared_signin::new_shared_record(session->user_id, session->refresh_token.view())
+                : std::nullopt;
     if (record) {
       record_text = shared_signin::shared_record_to_json(*record).str();
       if (shared_signin::vault_store(context.vault_service, context.vault_user, record_text))
@@ -67,7 +72,8 @@ TEST_F(SigninLogSafety, NoSecretInStderr) {
   const std::string err{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(err.find("[orvik-signin] mint: shared record written\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[orvik-signin] forget: record removed\n"), std::string::npos) << err;
-  for (const std::string& secret : {access, ticket, refresh, std::string("session-SECRET"), record_text})
+  for (const std::string& secret :
+       {access, ticket, refresh, std::string("session-SECRET"), record_text})
     EXPECT_EQ(err.find(secret), std::string::npos) << "found " << secret << " in:\n" << err;
   EXPECT_EQ(err.find("SECRET"), std::string::npos) << err;
 }

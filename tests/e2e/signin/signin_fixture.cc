@@ -11,7 +11,8 @@ void SigninE2ETest::SetUp() {
   E2ETest::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
   for (const char* name : {"ORVIK_SIGNIN_DIR", "ORVIK_SHARED_SIGNIN"}) ::unsetenv(name);
-  for (const auto& [name, value] : sandbox().environment()) ::setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : sandbox().environment())
+    ::setenv(name.c_str(), value.c_str(), 1);
   // The proxy look-up reads the desktop's settings through dconf, whose connection to the
   // session bus ends the process when that bus goes away; the sandbox's bus goes away at the end
   // of every test, while this process lives on to report. The sandbox has no proxy settings, so

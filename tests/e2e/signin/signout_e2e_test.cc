@@ -75,7 +75,9 @@ TEST_F(SigninSignout, StoreNotChangeable) {
   store_record("refresh-0123456789");
   auto context = signin::make_signin_context();
   signin::SignoutStore store = signin::context_store(context);
-  store.remove = [] { return std::expected<void, std::string>(std::unexpected("read-only store")); };
+  store.remove = [] {
+    return std::expected<void, std::string>(std::unexpected("read-only store"));
+  };
   const auto result = signin::shared_signout(context, store);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(signin::code_word(result.error()), "no-vault");
@@ -86,7 +88,8 @@ TEST_F(SigninSignout, StoreNotChangeable) {
 
 TEST_F(SigninSignout, StampWraps) {
   std::filesystem::create_directories(signin_dir());
-  ASSERT_TRUE(shared_signin::write_signed_out_at(signin_dir(), std::numeric_limits<std::int64_t>::max()));
+  ASSERT_TRUE(
+      shared_signin::write_signed_out_at(signin_dir(), std::numeric_limits<std::int64_t>::max()));
   auto context = signin::make_signin_context();
   const std::int64_t before = shared_signin::now_ms();
   ASSERT_TRUE(signin::shared_signout(context).has_value());

@@ -31,12 +31,14 @@ TEST_F(SigninVault, StoreReplaceDelete) {
 
   const auto second = shared_signin::new_shared_record("u2", "second-token-0123456789");
   const auto second_text = shared_signin::shared_record_to_json(*second);
-  ASSERT_TRUE(shared_signin::vault_store(kVaultService, kVaultUser, second_text.view()).has_value());
+  ASSERT_TRUE(
+      shared_signin::vault_store(kVaultService, kVaultUser, second_text.view()).has_value());
   EXPECT_EQ(stored_text(), second_text.str());
 
   ASSERT_TRUE(shared_signin::vault_delete(kVaultService, kVaultUser).has_value());
   EXPECT_EQ(stored_text(), std::nullopt);
-  EXPECT_TRUE(shared_signin::vault_delete(kVaultService, kVaultUser).has_value());  // nothing to delete
+  EXPECT_TRUE(
+      shared_signin::vault_delete(kVaultService, kVaultUser).has_value());  // nothing to delete
   read = shared_signin::read_shared_record(kVaultService, kVaultUser);
   ASSERT_TRUE(read.has_value()) << read.error();
   EXPECT_FALSE(read->has_value());
@@ -50,7 +52,8 @@ TEST_F(SigninVault, ReadsOtherWriters) {
   EXPECT_EQ((*read)->user_id, "other-shell");
   EXPECT_EQ((*read)->updated_at, 0);
 
-  ASSERT_NO_FATAL_FAILURE(store_text(R"({"v":2,"user_id":"u","refresh_token":"abcdefghijklmnop"})"));
+  ASSERT_NO_FATAL_FAILURE(
+      store_text(R"({"v":2,"user_id":"u","refresh_token":"abcdefghijklmnop"})"));
   read = shared_signin::read_shared_record(kVaultService, kVaultUser);
   ASSERT_TRUE(read.has_value()) << read.error();
   EXPECT_FALSE(read->has_value());  // not a valid record: no record, not a failure
@@ -77,8 +80,8 @@ TEST_F(SigninVault, SizeLimit) {
   // 53 fixed characters + 64 + 1150 + 13 digits = 1280, the most a Windows shell can hold.
   for (const auto& [token_length, fits] : {std::pair{1150u, true}, std::pair{1151u, false}}) {
     shared_signin::SharedRecord record{1, std::string(64, 'u'),
-                                secrets::SecretText(std::string(token_length, 't')),
-                                1'700'000'000'000};
+                                       secrets::SecretText(std::string(token_length, 't')),
+                                       1'700'000'000'000};
     const auto text = shared_signin::shared_record_to_json(record);
     const auto stored = shared_signin::vault_store(kVaultService, kVaultUser, text.view());
     EXPECT_EQ(stored.has_value(), fits) << token_length;
@@ -92,7 +95,9 @@ TEST_F(SigninVault, SizeLimit) {
 
 class SigninWithoutVault : public SigninE2ETest {
  protected:
-  SandboxOptions sandbox_options() const override { return {.secret_service = SecretService::None}; }
+  SandboxOptions sandbox_options() const override {
+    return {.secret_service = SecretService::None};
+  }
 };
 
 TEST_F(SigninWithoutVault, FailsAtOnce) {

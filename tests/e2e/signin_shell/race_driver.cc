@@ -49,7 +49,8 @@ bool signout_round(const char* order_file) {
   signin::SignoutStore store = signin::context_store(context);
   auto remove = store.remove;
   store.remove = [&]() {
-    const std::string line = std::to_string(shared_signin::read_signed_out_at(context.signin_dir)) + "\n";
+    const std::string line =
+        std::to_string(shared_signin::read_signed_out_at(context.signin_dir)) + "\n";
     const int fd = ::open(order_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
       (void)::write(fd, line.data(), line.size());

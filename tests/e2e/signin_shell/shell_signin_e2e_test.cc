@@ -122,10 +122,10 @@ class ShellSignout : public ShellSigninTest {
     ForgetRun run;
     serve_panel(std::string(kReportLoad) + "if (location.search === '?shell=a') {\n" +
                 std::string(script) + "\n}\n");
-    EXPECT_TRUE(stub().add_page("/app/panel", command_page(
-                    "await waitGo('forget');\n"
-                    "const r = await call('orvik_signin_forget');\n"
-                    "await report({where: 'forgot', r});\n")));
+    EXPECT_TRUE(
+        stub().add_page("/app/panel", command_page("await waitGo('forget');\n"
+                                                   "const r = await call('orvik_signin_forget');\n"
+                                                   "await report({where: 'forgot', r});\n")));
     auto a = start_shell("a", {start_with("shell=a")});
     auto b = start_shell("b", {start_with("shell=b")});
     EXPECT_TRUE(a && b);
@@ -167,7 +167,6 @@ class ShellSignout : public ShellSigninTest {
     EXPECT_EQ(reload->header("cookie").find("sk_session"), std::string::npos)
         << reload->header("cookie");
   }
-
 };
 
 TEST_F(ShellSignout, Elsewhere) {
@@ -260,13 +259,10 @@ TEST_F(ShellSignin, StartFails) {
       {"refresh 401",
        [&] { ASSERT_TRUE(stub().script("/api/auth/refresh", StubReply::with_json(401, {}))); },
        "refused", std::nullopt},
-      {"unreachable",
-       [&] { ASSERT_TRUE(stub().set_listen_mode(ListenMode::Refuse)); }, "offline",
+      {"unreachable", [&] { ASSERT_TRUE(stub().set_listen_mode(ListenMode::Refuse)); }, "offline",
        std::string(kToken)},
       {"15-character refresh token",
-       [&] {
-         ASSERT_TRUE(stub().script("/api/auth/refresh", refreshed("a", "fifteen-chars-x")));
-       },
+       [&] { ASSERT_TRUE(stub().script("/api/auth/refresh", refreshed("a", "fifteen-chars-x"))); },
        "no-vault", std::string(kToken)},
       {"empty access token, ticket 401",
        [&] {
@@ -344,8 +340,8 @@ TEST_F(ShellSignin, SlowHandoffIsNotTakenOver) {
   // A second process finds a live holder, and leaves the record to it.
   const auto lock_file = signin_dir() / "device.lock";
   ASSERT_TRUE(std::filesystem::exists(lock_file));
-  const auto age = std::filesystem::file_time_type::clock::now() -
-                   std::filesystem::last_write_time(lock_file);
+  const auto age =
+      std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(lock_file);
   EXPECT_LT(age, shared_signin::kStaleLockAge);  // kept fresh by its holder
   const auto signout = run(sandbox(), PROGRAM, {.args = {"--orvik-signout"}});
   ASSERT_TRUE(signout) << signout.error();
@@ -434,19 +430,20 @@ TEST_F(ShellSignin, Codes) {
     }
   )JS");
   const Json ok_ticket = {{"ticket", "ticket-0123456789abc"}};
-  ASSERT_TRUE(stub().script("/api/sso/ticket",
-                            std::vector<StubReply>{StubReply::with_json(403, {}),
-                                                   StubReply::with_json(500, {}),
-                                                   StubReply{.status = 200, .body = "not json"},
-                                                   StubReply::with_json(200, ok_ticket)}));
+  ASSERT_TRUE(stub().script(
+      "/api/sso/ticket",
+      std::vector<StubReply>{StubReply::with_json(403, {}), StubReply::with_json(500, {}),
+                             StubReply{.status = 200, .body = "not json"},
+                             StubReply::with_json(200, ok_ticket)}));
   ASSERT_TRUE(stub().script(
       "/api/sso/client-session",
       std::vector<StubReply>{
+          StubReply::with_json(
+              200,
+              {{"user", {{"id", "user-9"}}}, {"token", "t"}, {"refreshToken", "fifteen-chars-x"}}),
+          StubReply::with_json(401, {}),
           StubReply::with_json(200, {{"user", {{"id", "user-9"}}},
                                      {"token", "t"},
-                                     {"refreshToken", "fifteen-chars-x"}}),
-          StubReply::with_json(401, {}),
-          StubReply::with_json(200, {{"user", {{"id", "user-9"}}}, {"token", "t"},
                                      {"refreshToken", "refresh-minted-0123456789"}})}));
   auto shell = start_shell("a", {start_with("main")});
   ASSERT_TRUE(shell) << shell.error();

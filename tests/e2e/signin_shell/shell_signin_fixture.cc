@@ -54,8 +54,8 @@ bool ShellSigninTest::wait_for_line(Process& shell, std::string_view message,
                                     std::chrono::milliseconds timeout) {
   // Every sign-in line starts with the lead, so the lead, the message and the line feed can only
   // be found as that whole line.
-  return shell.wait_for_output(Stream::Stderr,
-                               std::string(kLogLead) + std::string(message) + "\n", timeout);
+  return shell.wait_for_output(Stream::Stderr, std::string(kLogLead) + std::string(message) + "\n",
+                               timeout);
 }
 
 int ShellSigninTest::count_lines(const Process& shell, std::string_view message) {

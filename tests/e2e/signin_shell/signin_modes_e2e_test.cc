@@ -60,13 +60,33 @@ TEST_F(SigninFlags, StateAndSignout) {
   const std::vector<Case> cases = {
       {"state, signed in", {"--orvik-signin-state"}, true, in + "signed in\n", "", 0, true},
       {"state, signed out", {"--orvik-signin-state"}, false, in + "signed out\n", "", 0, false},
-      {"both flags: only the state", {"--orvik-signout", "x", "--orvik-signin-state"}, true,
-       in + "signed in\n", "", 0, true},
-      {"sign-out after an address", {builtin_start(), "--orvik-signout"}, true,
-       in + "signed out (record removed)\n", "", 0, false},
-      {"sign-out, no record", {"--orvik-signout"}, false, in + "signed out (no record)\n", "", 0,
+      {"both flags: only the state",
+       {"--orvik-signout", "x", "--orvik-signin-state"},
+       true,
+       in + "signed in\n",
+       "",
+       0,
+       true},
+      {"sign-out after an address",
+       {builtin_start(), "--orvik-signout"},
+       true,
+       in + "signed out (record removed)\n",
+       "",
+       0,
        false},
-      {"not a flag: window mode", {"--orvik-signout=1", "--ORVIK-SIGNIN-STATE"}, true, "", "", -1,
+      {"sign-out, no record",
+       {"--orvik-signout"},
+       false,
+       in + "signed out (no record)\n",
+       "",
+       0,
+       false},
+      {"not a flag: window mode",
+       {"--orvik-signout=1", "--ORVIK-SIGNIN-STATE"},
+       true,
+       "",
+       "",
+       -1,
        true},
   };
   for (const auto& c : cases) {
@@ -143,8 +163,8 @@ TEST_F(SigninFlags, SignoutWhileAnotherProcessLocksTheFolder) {
       take_lock();
       backdate(signin_dir() / "device.lock", kLongAgo);
     }
-    auto holder = start("flock", {.args = {signin_dir().string(), "sh", "-c",
-                                           "echo locked; exec sleep 40"}});
+    auto holder =
+        start("flock", {.args = {signin_dir().string(), "sh", "-c", "echo locked; exec sleep 40"}});
     ASSERT_TRUE(holder) << holder.error();
     ASSERT_TRUE(holder->wait_for_output(Stream::Stdout, "locked\n", 10s)) << holder->stderr_text();
 
@@ -188,7 +208,7 @@ TEST_F(SigninFlags, SignoutInAFolderOfAnotherUser) {
     names.push_back(entry.path().filename().string());
   std::ranges::sort(names);
   EXPECT_EQ(names, (std::vector<std::string>{"device.lock", "signed-out-at"}));
-  struct stat lock{};
+  struct stat lock {};
   ASSERT_EQ(::stat((dir / "device.lock").c_str(), &lock), 0);
   EXPECT_EQ(lock.st_uid, 65534u);
   EXPECT_EQ(lock.st_mtim.tv_sec, written);
@@ -261,9 +281,9 @@ TEST_F(SigninFlags, Race) {
   }
 
   // The store holds no record or one valid record.
-  auto search = run(sandbox(), "secret-tool",
-                    {.args = {"search", "--all", "service", "ir.orvik.desktop.signin", "username",
-                              "shared"}});
+  auto search = run(
+      sandbox(), "secret-tool",
+      {.args = {"search", "--all", "service", "ir.orvik.desktop.signin", "username", "shared"}});
   ASSERT_TRUE(search) << search.error();
   int items = 0;
   for (const auto& line : lines_of(search->out + search->err))
@@ -271,7 +291,8 @@ TEST_F(SigninFlags, Race) {
   EXPECT_LE(items, 1) << search->out;
   const auto text = stored_text();
   if (text) {
-    EXPECT_TRUE(shared_signin::parse_shared_record(*text).has_value()) << "an invalid record is stored";
+    EXPECT_TRUE(shared_signin::parse_shared_record(*text).has_value())
+        << "an invalid record is stored";
   }
   EXPECT_EQ(items, text ? 1 : 0);
 

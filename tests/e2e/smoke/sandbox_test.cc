@@ -36,12 +36,14 @@ class SandboxTest : public E2ETest {
 };
 
 TEST_F(SandboxTest, ProgramsSeeOnlyTheSandboxsFolders) {
-  auto r = sh(R"(printf '%s\n' "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$PWD")");
+  auto r = sh(
+      R"(printf '%s\n' "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$PWD")");
   const auto& s = sandbox();
-  EXPECT_EQ(r.out, s.home().string() + "\n" + s.runtime_dir().string() + "\n" + s.data_home().string() + "\n" +
-                       s.config_home().string() + "\n" + s.cache_home().string() + "\n" + s.temp_dir().string() +
-                       "\n" + s.home().string() + "\n");
-  struct stat st{};
+  EXPECT_EQ(r.out, s.home().string() + "\n" + s.runtime_dir().string() + "\n" +
+                       s.data_home().string() + "\n" + s.config_home().string() + "\n" +
+                       s.cache_home().string() + "\n" + s.temp_dir().string() + "\n" +
+                       s.home().string() + "\n");
+  struct stat st {};
   ASSERT_EQ(::stat(s.runtime_dir().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -51,17 +53,20 @@ TEST_F(SandboxTest, ProgramsSeeOnlyTheSandboxsFolders) {
 }
 
 TEST_F(SandboxTest, StandInsLogEveryCallAndRegPrintsItsScript) {
-  auto r = sh(R"sh(spd-say -r 0 -l '' -- "$(printf 'two\nlines')" && spd-say -C && cmd /C start '' 'C:\x.exe' ---- && xdg-open /tmp/a.deb)sh");
+  auto r = sh(
+      R"sh(spd-say -r 0 -l '' -- "$(printf 'two\nlines')" && spd-say -C && cmd /C start '' 'C:\x.exe' ---- && xdg-open /tmp/a.deb)sh");
   ASSERT_TRUE(r.status.success()) << r.err;
   using Calls = std::vector<std::vector<std::string>>;
-  EXPECT_EQ(sandbox().standin_calls("spd-say"), (Calls{{"-r", "0", "-l", "", "--", "two\nlines"}, {"-C"}}));
+  EXPECT_EQ(sandbox().standin_calls("spd-say"),
+            (Calls{{"-r", "0", "-l", "", "--", "two\nlines"}, {"-C"}}));
   EXPECT_EQ(sandbox().standin_calls("cmd"), (Calls{{"/C", "start", "", "C:\\x.exe", "----"}}));
   EXPECT_EQ(sandbox().standin_calls("xdg-open"), (Calls{{"/tmp/a.deb"}}));
 
   auto missing_key = sh("reg query 'HKCU\\Software\\x' /v 'Installer Language'");
   EXPECT_EQ(missing_key.status.code, 1);
   EXPECT_TRUE(missing_key.out.empty());
-  ASSERT_TRUE(sandbox().script_reg_output("\nHKEY_CURRENT_USER\\Software\\x\n    Installer Language    REG_DWORD    1065\n\n"));
+  ASSERT_TRUE(sandbox().script_reg_output(
+      "\nHKEY_CURRENT_USER\\Software\\x\n    Installer Language    REG_DWORD    1065\n\n"));
   auto answered = sh("reg query 'HKCU\\Software\\x' /v 'Installer Language'");
   EXPECT_EQ(answered.status.code, 0);
   EXPECT_NE(answered.out.find("REG_DWORD    1065\n"), std::string::npos) << answered.out;
@@ -113,7 +118,8 @@ TEST_F(SandboxTest, AProcessIsAwaitedAndKilledWithEverythingItStarted) {
   std::getline(stat, line);
   EXPECT_FALSE(alive(child)) << "the process's own child outlived it: " << line;
 
-  auto quick = start("sh", {.args = {"-c", "read line; echo got $line; exit 3"}, .stdin_text = "input\n"});
+  auto quick =
+      start("sh", {.args = {"-c", "read line; echo got $line; exit 3"}, .stdin_text = "input\n"});
   ASSERT_TRUE(quick) << quick.error();
   auto ended = quick->wait_for(10s);
   ASSERT_TRUE(ended);

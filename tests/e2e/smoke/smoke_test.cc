@@ -20,7 +20,9 @@ class HarnessSmokeTest : public E2ETest {};
 
 // curl's -w variables: the address it connected to and the verification result (0 = verified).
 RunResult curl(Sandbox& sandbox, const std::string& url) {
-  auto r = run(sandbox, "curl", {.args = {"-sS", "--fail", "--max-time", "10", "-w", "\n%{remote_ip} %{ssl_verify_result}", url}});
+  auto r = run(sandbox, "curl",
+               {.args = {"-sS", "--fail", "--max-time", "10", "-w",
+                         "\n%{remote_ip} %{ssl_verify_result}", url}});
   EXPECT_TRUE(r) << r.error();
   return r ? *r : RunResult{};
 }
@@ -33,7 +35,8 @@ TEST_F(HarnessSmokeTest, CurlReachesEveryHostOfTheStubOverVerifiedTls) {
   };
   const std::array cases = {
       Case{service_url(kPanelPath), std::string(build::kServiceHost), "<p>panel</p>", "127.0.0.1"},
-      Case{second_service_url(kPanelPath), std::string(build::kSecondServiceHost), "<p>panel</p>", "127.0.0.1"},
+      Case{second_service_url(kPanelPath), std::string(build::kSecondServiceHost), "<p>panel</p>",
+           "127.0.0.1"},
       Case{foreign_url(kPanelPath), harness_env().foreign_host, "<p>foreign</p>", "127.0.0.2"},
   };
   for (const auto& [url, host, body, address] : cases) {
@@ -54,7 +57,8 @@ TEST_F(HarnessSmokeTest, CurlReachesEveryHostOfTheStubOverVerifiedTls) {
 
 TEST_F(HarnessSmokeTest, ANameTheCertificateDoesNotHoldFailsVerification) {
   // The stub's address without a name: if this passed, verification would be off.
-  auto r = run(sandbox(), "curl", {.args = {"-sS", "--max-time", "10", "https://127.0.0.1/app/starlingkeep"}});
+  auto r = run(sandbox(), "curl",
+               {.args = {"-sS", "--max-time", "10", "https://127.0.0.1/app/starlingkeep"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->status.code, 60) << r->err;  // CURLE_PEER_FAILED_VERIFICATION
 }
@@ -82,7 +86,8 @@ requestAnimationFrame(() => requestAnimationFrame(() => fetch('/__stub/report', 
   EXPECT_EQ(report->json.value("secure", false), true);
   EXPECT_EQ(report->host, build::kServiceHost);
   EXPECT_EQ(report->origin, service_url(""));
-  EXPECT_TRUE(probe->wait_for_output(Stream::Stdout, "load-finished " + url, 30s)) << probe->stderr_text();
+  EXPECT_TRUE(probe->wait_for_output(Stream::Stdout, "load-finished " + url, 30s))
+      << probe->stderr_text();
   EXPECT_EQ(probe->stderr_text().find("tls-errors"), std::string::npos) << probe->stderr_text();
   screenshot("panel-page");
 }

@@ -24,8 +24,10 @@ class StubServiceTest : public E2ETest {
     EXPECT_TRUE(r) << r.error();
     return r ? *r : RunResult{};
   }
-  RunResult post(std::string_view path, const std::string& body, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"-i", "-X", "POST", "-H", "Content-Type: application/json", "--data-raw", body};
+  RunResult post(std::string_view path, const std::string& body,
+                 std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {
+        "-i", "-X", "POST", "-H", "Content-Type: application/json", "--data-raw", body};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(service_url(path));
     return curl(args);
@@ -57,14 +59,17 @@ TEST_F(StubServiceTest, UnscriptedSignInEndpointsAnswerAWellFormedSuccess) {
     std::string_view next, location;
   };
   constexpr std::array cases = {
-      Case{"%2Fapp%2Fstarlingkeep%3Fstandalone%3D1%26sv%3D1.0.0.17", "/app/starlingkeep?standalone=1&sv=1.0.0.17"},
+      Case{"%2Fapp%2Fstarlingkeep%3Fstandalone%3D1%26sv%3D1.0.0.17",
+           "/app/starlingkeep?standalone=1&sv=1.0.0.17"},
       Case{"https%3A%2F%2Fevil.test%2F", "/"},
       Case{"%2F%2Fevil.test%2F", "/"},
   };
   for (const auto& [next, location] : cases) {
     auto r = curl({"-i", service_url("/api/sso/session?ticket=abc&next=" + std::string(next))});
     EXPECT_NE(r.out.find("HTTP/1.1 302"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Location: " + std::string(location) + "\r\n"), std::string::npos) << next << "\n" << r.out;
+    EXPECT_NE(r.out.find("Location: " + std::string(location) + "\r\n"), std::string::npos)
+        << next << "\n"
+        << r.out;
   }
 }
 
@@ -76,7 +81,8 @@ TEST_F(StubServiceTest, ScriptedRepliesAnswerInTurnAndEveryRequestIsLogged) {
 
   std::vector<std::string> statuses;
   for (int i = 0; i < 3; ++i) {
-    auto r = post("/api/auth/refresh?try=" + std::to_string(i), R"({"refreshToken":"tok"})", {"-H", "X-Probe: yes"});
+    auto r = post("/api/auth/refresh?try=" + std::to_string(i), R"({"refreshToken":"tok"})",
+                  {"-H", "X-Probe: yes"});
     statuses.push_back(r.out.substr(0, r.out.find("\r\n")));
     if (i == 2) {
       EXPECT_NE(r.out.find("Set-Cookie: s=1; Path=/\r\n"), std::string::npos) << r.out;
@@ -84,7 +90,8 @@ TEST_F(StubServiceTest, ScriptedRepliesAnswerInTurnAndEveryRequestIsLogged) {
     }
   }
   // The last reply stays.
-  EXPECT_EQ(statuses, (std::vector<std::string>{"HTTP/1.1 401 Unauthorized", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"HTTP/1.1 401 Unauthorized", "HTTP/1.1 200 OK",
+                                                "HTTP/1.1 200 OK"}));
 
   auto logged = stub().requests("/api/auth/refresh");
   ASSERT_TRUE(logged) << logged.error();
@@ -103,12 +110,13 @@ TEST_F(StubServiceTest, DelaysAndStallsTripTheClientsTimeOuts) {
   struct Case {
     std::string_view name;
     StubReply reply;
-    int curl_exit;             // 28: time-out; 18: body cut short
-    std::string_view received; // the part of the body that arrived
+    int curl_exit;              // 28: time-out; 18: body cut short
+    std::string_view received;  // the part of the body that arrived
   };
   StubReply delayed{.body = "late", .delay = 5000ms};
   StubReply stalled{.body = "abcdefgh", .stall_after_bytes = 4, .stall = 5000ms};
-  StubReply dropped{.body = "abcdefgh", .stall_after_bytes = 4, .stall = 0ms, .drop_after_stall = true};
+  StubReply dropped{
+      .body = "abcdefgh", .stall_after_bytes = 4, .stall = 0ms, .drop_after_stall = true};
   const std::array cases = {
       Case{"delay before the head", delayed, 28, ""},
       Case{"stall inside the body", stalled, 28, "abcd"},
@@ -124,7 +132,8 @@ TEST_F(StubServiceTest, DelaysAndStallsTripTheClientsTimeOuts) {
 }
 
 TEST_F(StubServiceTest, AResetCutsAStallThatWouldLastForever) {
-  ASSERT_TRUE(stub().script("/api/sso/ticket", StubReply{.body = "abcdefgh", .stall_after_bytes = 2}));
+  ASSERT_TRUE(
+      stub().script("/api/sso/ticket", StubReply{.body = "abcdefgh", .stall_after_bytes = 2}));
   auto client = start("curl", {.args = {"-sS", "--data", "", service_url("/api/sso/ticket")}});
   ASSERT_TRUE(client) << client.error();
   ASSERT_TRUE(stub().wait_for_request("/api/sso/ticket", 10s));
@@ -140,10 +149,12 @@ TEST_F(StubServiceTest, TheServiceCanRefuseOrHoldConnectionsAndComeBack) {
     ListenMode mode;
     int curl_exit;  // 7: connection refused; 28: connect time-out
   };
-  for (const auto& [mode, curl_exit] : {Case{ListenMode::Refuse, 7}, Case{ListenMode::Blackhole, 28}}) {
+  for (const auto& [mode, curl_exit] :
+       {Case{ListenMode::Refuse, 7}, Case{ListenMode::Blackhole, 28}}) {
     ASSERT_TRUE(stub().set_listen_mode(mode));
     for (const auto& url : {service_url("/app/starlingkeep"), foreign_url("/app/starlingkeep")}) {
-      auto r = run(sandbox(), "curl", {.args = {"-sS", "--connect-timeout", "1", "--max-time", "3", url}});
+      auto r = run(sandbox(), "curl",
+                   {.args = {"-sS", "--connect-timeout", "1", "--max-time", "3", url}});
       ASSERT_TRUE(r) << r.error();
       EXPECT_EQ(r->status.code, curl_exit) << url << ": " << r->err;
     }
@@ -157,13 +168,18 @@ TEST_F(StubServiceTest, ReportsArriveFromPagesOfAnyOriginAndCanBeAwaitedByConten
   // A cross-origin page's preflight is answered for its own origin.
   auto preflight = curl({"-i", "-X", "OPTIONS", "-H", "Origin: " + foreign_url(""), "-H",
                          "Access-Control-Request-Method: POST", service_url("/__stub/report")});
-  EXPECT_NE(preflight.out.find("Access-Control-Allow-Origin: " + foreign_url("") + "\r\n"), std::string::npos)
+  EXPECT_NE(preflight.out.find("Access-Control-Allow-Origin: " + foreign_url("") + "\r\n"),
+            std::string::npos)
       << preflight.out;
 
   post("/__stub/report", R"({"step":"first"})");
   post("/__stub/report", "not json", {"-H", "Origin: " + foreign_url("")});
   post("/__stub/report", R"({"step":"second"})");
-  auto second = stub().wait_for_report([](const StubReport& r) { return r.json.is_object() && r.json.value("step", "") == "second"; }, 10s);
+  auto second = stub().wait_for_report(
+      [](const StubReport& r) {
+        return r.json.is_object() && r.json.value("step", "") == "second";
+      },
+      10s);
   ASSERT_TRUE(second) << second.error();
   EXPECT_EQ(second->index, 2u);
 

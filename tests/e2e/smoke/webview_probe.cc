@@ -24,8 +24,10 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
   return FALSE;
 }
 
-gboolean on_tls_errors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags flags, gpointer) {
-  std::fprintf(stderr, "load-failed-with-tls-errors %s: flags 0x%x\n", uri, static_cast<unsigned>(flags));
+gboolean on_tls_errors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags flags,
+                       gpointer) {
+  std::fprintf(stderr, "load-failed-with-tls-errors %s: flags 0x%x\n", uri,
+               static_cast<unsigned>(flags));
   return TRUE;
 }
 

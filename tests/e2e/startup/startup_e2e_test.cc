@@ -4,12 +4,12 @@
 #include <signal.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <chrono>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,11 +27,12 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view kPanelPath = "/app/starlingkeep";
 constexpr std::string_view kEnglishTitle = "Starling Keep";
-const std::map<std::string, std::optional<std::string>> kEnglish = {{"LANG", "en_US.UTF-8"},
-                                                                     {"LC_ALL", std::nullopt},
-                                                                     {"LC_MESSAGES", std::nullopt}};
+const std::map<std::string, std::optional<std::string>> kEnglish = {
+    {"LANG", "en_US.UTF-8"}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}};
 
-std::string builtin_start() { return service_url(std::string(kPanelPath) + "?standalone=1&sv=1.0.0.17"); }
+std::string builtin_start() {
+  return service_url(std::string(kPanelPath) + "?standalone=1&sv=1.0.0.17");
+}
 
 // A panel page whose first script reports what the page sees before any of its own code runs;
 // `reported` is that report's promise (leaving the page earlier would cancel it).
@@ -67,7 +68,8 @@ class StartupTest : public E2ETest {
     const auto screen = screen_size(sandbox());
     EXPECT_TRUE(screen) << screen.error();
     if (!screen) return false;
-    for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < until;) {
       const auto shot = screenshot(label);
       if (shot.empty()) return false;
       auto pixel = pixel_hex(sandbox(), shot, screen->first / 2, screen->second - 20);
@@ -101,13 +103,14 @@ std::vector<pid_t> web_processes(pid_t program) {
 
 TEST_F(StartupTest, MainWindowOpensMaximisedOnTheStartAddressWithItsGlobals) {
   ASSERT_TRUE(stub().add_page(kPanelPath, panel_page()));
-  ASSERT_TRUE(sandbox().script_reg_output(
-      "\r\nHKEY_CURRENT_USER\\Software\\orvik\\Orvik-starlingkeep\r\n"
-      "    Installer Language    REG_SZ    1065\r\n\r\n"));
+  ASSERT_TRUE(
+      sandbox().script_reg_output("\r\nHKEY_CURRENT_USER\\Software\\orvik\\Orvik-starlingkeep\r\n"
+                                  "    Installer Language    REG_SZ    1065\r\n\r\n"));
   auto app = start(PROGRAM, {.env = kEnglish});
   ASSERT_TRUE(app) << app.error();
 
-  auto report = stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 60s);
+  auto report =
+      stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 60s);
   ASSERT_TRUE(report) << report.error() << "\n" << app->stderr_text();
   EXPECT_EQ(report->json["href"], builtin_start());
   EXPECT_EQ(report->json["panel"], builtin_start());
@@ -119,8 +122,9 @@ TEST_F(StartupTest, MainWindowOpensMaximisedOnTheStartAddressWithItsGlobals) {
 
   const auto calls = sandbox().standin_calls("reg");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], (std::vector<std::string>{"query", "HKCU\\Software\\orvik\\Orvik-starlingkeep",
-                                                "/v", "Installer Language"}));
+  EXPECT_EQ(calls[0],
+            (std::vector<std::string>{"query", "HKCU\\Software\\orvik\\Orvik-starlingkeep", "/v",
+                                      "Installer Language"}));
 
   auto window = find_window(sandbox(), kEnglishTitle, 20s);
   ASSERT_TRUE(window) << window.error();
@@ -138,7 +142,8 @@ TEST_F(StartupTest, PersianInterfaceGetsThePersianTitleAndNoLanguageIsTwoQuotes)
   ASSERT_TRUE(stub().add_page(kPanelPath, panel_page()));
   auto app = start(PROGRAM, {.env = {{"LANG", "fa_IR.UTF-8"}, {"LC_ALL", std::nullopt}}});
   ASSERT_TRUE(app) << app.error();
-  auto report = stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 60s);
+  auto report =
+      stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 60s);
   ASSERT_TRUE(report) << report.error() << "\n" << app->stderr_text();
   EXPECT_EQ(report->json["lang"], "");  // the stand-in "reg" finds no key
   auto window = find_window(sandbox(), "نگهبان سار", 20s);
@@ -275,7 +280,8 @@ TEST_F(StartupTest, OfflinePageShowsAndReturnsWhenTheServiceComesBack) {
   // an empty view looks like that.
   std::string colour;
   std::filesystem::path shot;
-  for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until;) {
     shot = screenshot("offline-page");
     ASSERT_FALSE(shot.empty());
     auto pixel = pixel_hex(sandbox(), shot, screen->first / 2, screen->second - 20);
@@ -288,7 +294,8 @@ TEST_F(StartupTest, OfflinePageShowsAndReturnsWhenTheServiceComesBack) {
 
   ASSERT_TRUE(stub().set_listen_mode(ListenMode::Accept));
   const auto back = std::chrono::steady_clock::now();
-  auto report = stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 20s);
+  auto report =
+      stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 20s);
   ASSERT_TRUE(report) << report.error() << "\n" << app->stderr_text();
   EXPECT_LE(std::chrono::steady_clock::now() - back, 11500ms);  // one retry interval and a margin
   EXPECT_EQ(report->json["href"], builtin_start());
@@ -319,7 +326,8 @@ TEST_F(StartupTest, AnErrorAnswerShowsTheOfflinePageUntilThePanelAnswers) {
     EXPECT_TRUE(offline_page_shown("offline-" + std::string(name))) << app->stderr_text();
     // The service answers again: the next retry (within 10 s) brings the panel back.
     ASSERT_TRUE(stub().add_page(kPanelPath, panel_page()));
-    auto back = stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 25s);
+    auto back =
+        stub().wait_for_report([](const StubReport& r) { return is_kind(r, "panel"); }, 25s);
     ASSERT_TRUE(back) << back.error() << "\n" << app->stderr_text();
     EXPECT_EQ(back->json["href"], builtin_start());
     (void)app->kill();
@@ -357,9 +365,11 @@ TEST_F(StartupTest, AFailedNavigationElsewhereRetriesTheStartAddress) {
   // The panel navigates to a port where nothing listens (2, which the web does not block); the
   // offline page retries the start address, not the failed one.
   const std::string dead = "https://" + std::string(build::kServiceHost) + ":2/app/x";
-  ASSERT_TRUE(stub().add_page(kPanelPath, panel_page(
-      "if (!sessionStorage.getItem('went')) { sessionStorage.setItem('went', '1'); "
-      "reported.finally(function () { location.href = " + nlohmann::json(dead).dump() + "; }); }")));
+  ASSERT_TRUE(stub().add_page(
+      kPanelPath,
+      panel_page("if (!sessionStorage.getItem('went')) { sessionStorage.setItem('went', '1'); "
+                 "reported.finally(function () { location.href = " +
+                 nlohmann::json(dead).dump() + "; }); }")));
   auto app = start(PROGRAM, {.env = kEnglish});
   ASSERT_TRUE(app) << app.error();
   auto first = stub().wait_for_report(60s, 0);

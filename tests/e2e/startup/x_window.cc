@@ -10,12 +10,14 @@
 namespace orvik::e2e {
 namespace {
 
-std::expected<std::string, std::string> output_of(const Sandbox& sandbox, const std::string& program,
+std::expected<std::string, std::string> output_of(const Sandbox& sandbox,
+                                                  const std::string& program,
                                                   std::vector<std::string> args) {
   args.insert(args.begin(), {"-display", harness_env().display});
   auto r = run(sandbox, program, {.args = std::move(args)}, std::chrono::seconds(20));
   if (!r) return std::unexpected(r.error());
-  if (!r->status.success()) return std::unexpected(program + ": " + to_string(r->status) + " " + r->err);
+  if (!r->status.success())
+    return std::unexpected(program + ": " + to_string(r->status) + " " + r->err);
   return r->out;
 }
 
@@ -61,7 +63,8 @@ std::expected<XWindow, std::string> find_window(const Sandbox& sandbox, std::str
         if (!children) continue;
         for (const auto& child : top_level_ids(*children)) {
           auto child_name = output_of(sandbox, "xprop", {"-id", child, "_NET_WM_NAME"});
-          if (child_name && child_name->find(wanted) != std::string::npos) return read_window(sandbox, child);
+          if (child_name && child_name->find(wanted) != std::string::npos)
+            return read_window(sandbox, child);
         }
       }
     } else {
@@ -84,10 +87,11 @@ std::expected<std::pair<int, int>, std::string> screen_size(const Sandbox& sandb
 
 std::expected<std::string, std::string> pixel_hex(const Sandbox& sandbox,
                                                   const std::filesystem::path& png, int x, int y) {
-  auto r = run(sandbox, "convert",
-               {.args = {png.string(), "-format",
-                         "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:-"}},
-               std::chrono::seconds(20));
+  auto r =
+      run(sandbox, "convert",
+          {.args = {png.string(), "-format",
+                    "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:-"}},
+          std::chrono::seconds(20));
   if (!r) return std::unexpected(r.error());
   if (!r->status.success()) return std::unexpected("convert: " + r->err);
   std::string hex = r->out;

@@ -13,8 +13,8 @@
 namespace orvik::e2e {
 
 struct XWindow {
-  std::string id;          // "0x..."
-  std::string state;       // the _NET_WM_STATE property as xprop prints it
+  std::string id;     // "0x..."
+  std::string state;  // the _NET_WM_STATE property as xprop prints it
   int width = 0, height = 0;
 };
 

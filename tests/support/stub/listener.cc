@@ -32,9 +32,12 @@ std::expected<sockaddr_in, std::string> socket_address(const std::string& addres
 
 std::string_view to_string(ListenMode mode) {
   switch (mode) {
-    case ListenMode::Accept: return "accept";
-    case ListenMode::Refuse: return "refuse";
-    case ListenMode::Blackhole: return "blackhole";
+    case ListenMode::Accept:
+      return "accept";
+    case ListenMode::Refuse:
+      return "refuse";
+    case ListenMode::Blackhole:
+      return "blackhole";
   }
   return "accept";
 }
@@ -65,9 +68,11 @@ std::expected<void, std::string> Listener::set_mode(ListenMode mode) {
 
 std::expected<void, std::string> Listener::start_server() {
   auto server = factory_();
-  if (!server || !server->is_valid()) return std::unexpected("cannot set up the TLS server for " + name());
+  if (!server || !server->is_valid())
+    return std::unexpected("cannot set up the TLS server for " + name());
   errno = 0;
-  if (!server->bind_to_port(address_, port_)) return std::unexpected(errno_text("cannot listen on " + name()));
+  if (!server->bind_to_port(address_, port_))
+    return std::unexpected(errno_text("cannot listen on " + name()));
   server_ = std::move(server);
   thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
   // stop() only takes effect once the accept loop runs; wait for it, so that a quick switch

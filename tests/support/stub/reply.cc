@@ -43,9 +43,9 @@ std::expected<Reply, std::string> reply_from_json(const nlohmann::json& j) {
       }
     }
   }
-  for (auto [key, field] : {std::pair{"delay_ms", &r.delay_ms},
-                            std::pair{"stall_after_bytes", &r.stall_after_bytes},
-                            std::pair{"stall_ms", &r.stall_ms}}) {
+  for (auto [key, field] :
+       {std::pair{"delay_ms", &r.delay_ms}, std::pair{"stall_after_bytes", &r.stall_after_bytes},
+        std::pair{"stall_ms", &r.stall_ms}}) {
     auto v = integer_member(j, key, *field);
     if (!v) return std::unexpected(v.error());
     *field = *v;

@@ -30,14 +30,16 @@ std::int64_t now_ms() {
 }
 
 std::string lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(s, s.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
 // The Host header without its port, in lower case.
 std::string host_of(const httplib::Request& req) {
   std::string host = lower(req.get_header_value("Host"));
-  if (auto colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos)
+  if (auto colon = host.rfind(':');
+      colon != std::string::npos && host.find(']') == std::string::npos)
     host.resize(colon);
   return host;
 }
@@ -106,13 +108,14 @@ void send_reply(StubState& state, const Reply& reply, httplib::Response& res) {
     std::int64_t stall_ms;
     bool drop;
   };
-  auto plan = std::make_shared<Plan>(Plan{reply.body,
-                                          std::min<std::size_t>(reply.body.size(), reply.stall_after_bytes),
-                                          reply.stall_ms, reply.drop_after_stall});
+  auto plan = std::make_shared<Plan>(
+      Plan{reply.body, std::min<std::size_t>(reply.body.size(), reply.stall_after_bytes),
+           reply.stall_ms, reply.drop_after_stall});
   res.set_content_provider(
       plan->body.size(), reply.content_type,
       [plan, &state](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset == 0 && plan->head > 0 && !sink.write(plan->body.data(), plan->head)) return false;
+        if (offset == 0 && plan->head > 0 && !sink.write(plan->body.data(), plan->head))
+          return false;
         std::optional<Clock::time_point> until;
         if (plan->stall_ms >= 0) until = Clock::now() + std::chrono::milliseconds(plan->stall_ms);
         if (!state.pause_until(until) || plan->drop) return false;
@@ -140,7 +143,8 @@ void handle_service(const RouteContext& ctx, const std::string& listener,
 
 std::chrono::milliseconds wait_timeout(const httplib::Request& req) {
   std::int64_t ms = 10000;
-  if (req.has_param("timeout_ms")) ms = std::strtoll(req.get_param_value("timeout_ms").c_str(), nullptr, 10);
+  if (req.has_param("timeout_ms"))
+    ms = std::strtoll(req.get_param_value("timeout_ms").c_str(), nullptr, 10);
   return std::chrono::milliseconds(std::clamp<std::int64_t>(ms, 0, kMaxWaitMs));
 }
 
@@ -170,14 +174,18 @@ void handle_route(const RouteContext& ctx, const httplib::Request& req, httplib:
   if (!body.is_object() || !body.contains("path") || !body["path"].is_string())
     return send_error(res, 400, "expected {\"path\": ..., \"reply\" | \"replies\": ...}");
   std::vector<Reply> replies;
-  json list = body.contains("replies") ? body["replies"] : json::array({body.value("reply", json())});
-  if (!list.is_array() || list.empty()) return send_error(res, 400, "replies must be a non-empty array");
+  json list =
+      body.contains("replies") ? body["replies"] : json::array({body.value("reply", json())});
+  if (!list.is_array() || list.empty())
+    return send_error(res, 400, "replies must be a non-empty array");
   for (const auto& item : list) {
     auto reply = reply_from_json(item);
     if (!reply) return send_error(res, 400, reply.error());
     replies.push_back(std::move(*reply));
   }
-  std::string host = body.contains("host") && body["host"].is_string() ? lower(body["host"].get<std::string>()) : "";
+  std::string host = body.contains("host") && body["host"].is_string()
+                         ? lower(body["host"].get<std::string>())
+                         : "";
   ctx.state->set_route(host, body["path"].get<std::string>(), std::move(replies));
   send_json(res, 200, {{"ok", true}});
 }
@@ -188,12 +196,14 @@ void handle_control(const RouteContext& ctx, const std::string& listener, bool o
   const std::string op = req.path.substr(kControlPrefix.size());
   // Pages post reports with fetch from their own origin; allow other origins too, so that a test
   // page on another host can report as well.
-  res.set_header("Access-Control-Allow-Origin", req.has_header("Origin") ? req.get_header_value("Origin") : "*");
+  res.set_header("Access-Control-Allow-Origin",
+                 req.has_header("Origin") ? req.get_header_value("Origin") : "*");
   res.set_header("Access-Control-Allow-Credentials", "true");
   res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-  res.set_header("Access-Control-Allow-Headers", req.has_header("Access-Control-Request-Headers")
-                                                     ? req.get_header_value("Access-Control-Request-Headers")
-                                                     : "Content-Type");
+  res.set_header("Access-Control-Allow-Headers",
+                 req.has_header("Access-Control-Request-Headers")
+                     ? req.get_header_value("Access-Control-Request-Headers")
+                     : "Content-Type");
   res.set_header("Vary", "Origin");
   if (req.method == "OPTIONS") {
     res.status = 204;
@@ -206,11 +216,13 @@ void handle_control(const RouteContext& ctx, const std::string& listener, bool o
     res.status = 204;
     return;
   }
-  if (!on_control_address) return send_error(res, 403, "stub: control requests go to the control address");
+  if (!on_control_address)
+    return send_error(res, 403, "stub: control requests go to the control address");
 
   if (op == "reset" && req.method == "POST") {
     state.reset();
-    if (auto r = ctx.set_listen_mode(ListenMode::Accept); !r) return send_error(res, 500, r.error());
+    if (auto r = ctx.set_listen_mode(ListenMode::Accept); !r)
+      return send_error(res, 500, r.error());
     return send_json(res, 200, {{"ok", true}});
   }
   if (op == "route" && req.method == "POST") return handle_route(ctx, req, res);
@@ -224,10 +236,12 @@ void handle_control(const RouteContext& ctx, const std::string& listener, bool o
   if (op == "requests" && req.method == "GET")
     return send_json(res, 200, {{"requests", state.requests(req.get_param_value("path"))}});
   if (op == "requests/wait" && req.method == "GET") {
-    auto found = state.wait_request(req.get_param_value("path"), after_index(req), wait_timeout(req));
+    auto found =
+        state.wait_request(req.get_param_value("path"), after_index(req), wait_timeout(req));
     return found ? send_json(res, 200, *found) : send_error(res, 408, "timeout");
   }
-  if (op == "reports" && req.method == "GET") return send_json(res, 200, {{"reports", state.reports()}});
+  if (op == "reports" && req.method == "GET")
+    return send_json(res, 200, {{"reports", state.reports()}});
   if (op == "reports/wait" && req.method == "GET") {
     auto found = state.wait_report(after_index(req), wait_timeout(req));
     return found ? send_json(res, 200, *found) : send_error(res, 408, "timeout");

@@ -34,7 +34,8 @@ bool is_local_path(std::string_view next) {
 std::optional<Reply> default_reply(std::string_view path, std::string_view next,
                                    std::uint64_t serial) {
   if (path == "/api/auth/refresh")
-    return json_reply({{"token", token("access", serial)}, {"refreshToken", token("refresh", serial)}});
+    return json_reply(
+        {{"token", token("access", serial)}, {"refreshToken", token("refresh", serial)}});
   if (path == "/api/auth/logout") return json_reply(nlohmann::json::object());
   if (path == "/api/sso/ticket") return json_reply({{"ticket", token("ticket", serial)}});
   if (path == "/api/sso/client-session")

@@ -47,12 +47,18 @@ Options parse(int argc, char** argv) {
     std::string arg = argv[i];
     if (i + 1 >= argc) usage(("missing value after " + arg).c_str());
     std::string value = argv[++i];
-    if (arg == "--cert") o.cert = value;
-    else if (arg == "--key") o.key = value;
-    else if (arg == "--service") o.services.push_back(value);
-    else if (arg == "--control") o.control = value;
-    else if (arg == "--ready-file") o.ready_file = value;
-    else usage(("unknown option " + arg).c_str());
+    if (arg == "--cert")
+      o.cert = value;
+    else if (arg == "--key")
+      o.key = value;
+    else if (arg == "--service")
+      o.services.push_back(value);
+    else if (arg == "--control")
+      o.control = value;
+    else if (arg == "--ready-file")
+      o.ready_file = value;
+    else
+      usage(("unknown option " + arg).c_str());
   }
   if (o.cert.empty() || o.key.empty() || o.services.empty() || o.control.empty())
     usage("--cert, --key, --service and --control are required");

@@ -40,7 +40,9 @@ std::size_t StubState::append(std::vector<nlohmann::json>& log, nlohmann::json e
   return index;
 }
 
-std::size_t StubState::record_request(nlohmann::json entry) { return append(requests_, std::move(entry)); }
+std::size_t StubState::record_request(nlohmann::json entry) {
+  return append(requests_, std::move(entry));
+}
 
 nlohmann::json StubState::requests(const std::string& path_filter) const {
   std::lock_guard lock(mutex_);
@@ -68,7 +70,9 @@ std::optional<nlohmann::json> StubState::wait_request(const std::string& path_fi
   return found;
 }
 
-std::size_t StubState::add_report(nlohmann::json entry) { return append(reports_, std::move(entry)); }
+std::size_t StubState::add_report(nlohmann::json entry) {
+  return append(reports_, std::move(entry));
+}
 
 nlohmann::json StubState::reports() const {
   std::lock_guard lock(mutex_);
@@ -78,7 +82,8 @@ nlohmann::json StubState::reports() const {
 std::optional<nlohmann::json> StubState::wait_report(std::size_t after,
                                                      std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  if (!changed_.wait_for(lock, timeout, [&] { return reports_.size() > after; })) return std::nullopt;
+  if (!changed_.wait_for(lock, timeout, [&] { return reports_.size() > after; }))
+    return std::nullopt;
   return reports_[after];
 }
 

@@ -36,8 +36,8 @@ struct Case {
   std::string what;
   std::string key;
   std::string window;
-  std::string url;          // "" for the local front end
-  std::uint32_t expected;   // applying entries; 0 when refused
+  std::string url;         // "" for the local front end
+  std::uint32_t expected;  // applying entries; 0 when refused
 };
 
 std::vector<Case> cases() {
@@ -70,8 +70,7 @@ std::vector<Case> cases() {
       {"deeper subdomain", "orvik_gate_open", "main", https("a.b." + domain, "/#x"), kSubdomain},
       {"bare domain", "orvik_gate_open", "main", https(domain), 0},
       {"domain as a suffix without a dot", "orvik_gate_open", "main", https("evil" + domain), 0},
-      {"domain inside another host", "orvik_gate_open", "main",
-       https(service + ".example.com"), 0},
+      {"domain inside another host", "orvik_gate_open", "main", https(service + ".example.com"), 0},
       {"other host", "orvik_gate_open", "main", "https://example.com/", 0},
       {"service host on another port", "orvik_gate_open", "main", https(service + ":8443"), 0},
       {"service host on the default port", "orvik_gate_open", "main", https(service + ":443"),
@@ -113,8 +112,11 @@ TEST(CheckCall, TableOfCalls) {
       ASSERT_TRUE(parsed.has_value()) << c.url << ": " << parsed.error();
       page = std::move(*parsed);
     }
-    CallSite call{.key = c.key, .window_label = c.window, .webview_label = c.window,
-                  .local = c.url.empty(), .url = page ? &*page : nullptr};
+    CallSite call{.key = c.key,
+                  .window_label = c.window,
+                  .webview_label = c.window,
+                  .local = c.url.empty(),
+                  .url = page ? &*page : nullptr};
     auto grant = shell::bridge::check_call(resolved(), call);
     if (c.expected == 0) {
       EXPECT_FALSE(grant.has_value());
@@ -130,15 +132,21 @@ TEST(CheckCall, TableOfCalls) {
 TEST(CheckCall, WebviewLabelAloneGrantsNothing) {
   auto page = url::parse(https(build::kServiceHost));
   ASSERT_TRUE(page.has_value());
-  CallSite call{.key = "orvik_window_ctl", .window_label = "orvik-game", .webview_label = "main",
-                .local = false, .url = &*page};
+  CallSite call{.key = "orvik_window_ctl",
+                .window_label = "orvik-game",
+                .webview_label = "main",
+                .local = false,
+                .url = &*page};
   EXPECT_FALSE(shell::bridge::check_call(resolved(), call).has_value());
 }
 
 // A remote entry needs an address; a call that claims neither origin matches nothing.
 TEST(CheckCall, RemoteCallWithoutAddressIsRefused) {
-  CallSite call{.key = "orvik_window_ctl", .window_label = "main", .webview_label = "main",
-                .local = false, .url = nullptr};
+  CallSite call{.key = "orvik_window_ctl",
+                .window_label = "main",
+                .webview_label = "main",
+                .local = false,
+                .url = nullptr};
   EXPECT_FALSE(shell::bridge::check_call(resolved(), call).has_value());
 }
 
@@ -153,8 +161,8 @@ TEST(CheckCall, DeniedEntriesWinOverAllowedOnes) {
   set.allowed["cmd"].push_back(local_entry("*"));
   set.denied["cmd"].push_back(local_entry("private-*"));
   CallSite main_call{.key = "cmd", .window_label = "main", .webview_label = "", .local = true};
-  CallSite private_call{.key = "cmd", .window_label = "private-1", .webview_label = "",
-                        .local = true};
+  CallSite private_call{
+      .key = "cmd", .window_label = "private-1", .webview_label = "", .local = true};
   ASSERT_TRUE(shell::bridge::check_call(set, main_call).has_value());
   EXPECT_EQ(shell::bridge::check_call(set, main_call)->applied, 1u);
   EXPECT_FALSE(shell::bridge::check_call(set, private_call).has_value());
@@ -163,7 +171,8 @@ TEST(CheckCall, DeniedEntriesWinOverAllowedOnes) {
 TEST(CheckCall, RefusalText) {
   EXPECT_EQ(shell::bridge::refusal_text("plugin:window|close"),
             "Command plugin:window|close not allowed by ACL");
-  EXPECT_EQ(shell::bridge::refusal_text(" orvik_window_ctl"), "Command  orvik_window_ctl not allowed by ACL");
+  EXPECT_EQ(shell::bridge::refusal_text(" orvik_window_ctl"),
+            "Command  orvik_window_ctl not allowed by ACL");
 }
 
 TEST(LabelPattern, MatchesWholeLabels) {

@@ -12,7 +12,9 @@ namespace {
 
 class ContextValues : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { context_ = new shell::AppContext(generate_context(make_asset_store())); }
+  static void SetUpTestSuite() {
+    context_ = new shell::AppContext(generate_context(make_asset_store()));
+  }
   static void TearDownTestSuite() { delete context_; }
   static const shell::AppContext& ctx() { return *context_; }
 
@@ -51,8 +53,8 @@ TEST_F(ContextValues, RegistryKeyParts) {
 }
 
 TEST_F(ContextValues, BundleIconsAreAbsolutePathsOfExistingFiles) {
-  const std::vector<std::string> names = {"32x32.png", "128x128.png", "128x128@2x.png",
-                                          "icon.png", "icon.ico"};
+  const std::vector<std::string> names = {"32x32.png", "128x128.png", "128x128@2x.png", "icon.png",
+                                          "icon.ico"};
   const auto& icons = ctx().config.bundle_icons;
   ASSERT_EQ(icons.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {

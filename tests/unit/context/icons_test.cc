@@ -18,7 +18,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes read_icon_file(const std::string& name) {
-  std::ifstream in(std::string(ORVIK_SOURCE_DIR "/context/desktop-icons/") + name, std::ios::binary);
+  std::ifstream in(std::string(ORVIK_SOURCE_DIR "/context/desktop-icons/") + name,
+                   std::ios::binary);
   return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -31,7 +32,8 @@ std::uint32_t be32(const Bytes& b, std::size_t at) {
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool is_png(const Bytes& b, std::size_t at = 0) {
-  return b.size() >= at + 24 && std::equal(kPngSignature.begin(), kPngSignature.end(), b.begin() + at);
+  return b.size() >= at + 24 &&
+         std::equal(kPngSignature.begin(), kPngSignature.end(), b.begin() + at);
 }
 
 struct IcoImage {

@@ -49,10 +49,9 @@ void expect_command_permissions(const acl::Manifest& m, const std::vector<std::s
 TEST(Manifests, KeysInOrder) {
   std::vector<std::string> keys;
   for (const auto& [key, manifest] : permissions().manifests) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"__app-acl__", "core", "core:app", "core:event",
-                                            "core:image", "core:menu", "core:path",
-                                            "core:resources", "core:tray", "core:webview",
-                                            "core:window"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "__app-acl__", "core", "core:app", "core:event", "core:image", "core:menu",
+                      "core:path", "core:resources", "core:tray", "core:webview", "core:window"}));
 }
 
 TEST(Manifests, AppManifestHasFortyPermissionsAllowFirst) {
@@ -61,12 +60,26 @@ TEST(Manifests, AppManifestHasFortyPermissionsAllowFirst) {
   EXPECT_TRUE(m.sets.empty());
   EXPECT_FALSE(m.global_scope_schema.has_value());
 
-  const std::vector<std::string> commands = {
-      "kavu_devtools",      "kavu_private_window", "kavu_set_options",        "orvik_app_ready",
-      "orvik_gate_open",    "orvik_gate_show",     "orvik_open_app_window",   "orvik_open_window",
-      "orvik_signin_forget", "orvik_signin_forget_here", "orvik_signin_mint", "orvik_signin_share",
-      "orvik_signin_state", "orvik_update_begin",  "orvik_update_chunk",      "orvik_update_install",
-      "orvik_window_ctl",   "tts_available",       "tts_speak",               "tts_stop"};
+  const std::vector<std::string> commands = {"kavu_devtools",
+                                             "kavu_private_window",
+                                             "kavu_set_options",
+                                             "orvik_app_ready",
+                                             "orvik_gate_open",
+                                             "orvik_gate_show",
+                                             "orvik_open_app_window",
+                                             "orvik_open_window",
+                                             "orvik_signin_forget",
+                                             "orvik_signin_forget_here",
+                                             "orvik_signin_mint",
+                                             "orvik_signin_share",
+                                             "orvik_signin_state",
+                                             "orvik_update_begin",
+                                             "orvik_update_chunk",
+                                             "orvik_update_install",
+                                             "orvik_window_ctl",
+                                             "tts_available",
+                                             "tts_speak",
+                                             "tts_stop"};
   expect_command_permissions(m, commands);
 
   // Enumeration by identifier: the twenty allow- names in command order, then the deny- ones.
@@ -93,11 +106,10 @@ TEST(Manifests, CoreNamesEachSetsDefaultInRegistrationOrder) {
   ASSERT_TRUE(core.default_set.has_value());
   EXPECT_EQ(core.default_set->identifier, "default");
   EXPECT_EQ(core.default_set->permissions,
-            (std::vector<std::string>{"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}));
+            (std::vector<std::string>{
+                "core:path:default", "core:event:default", "core:window:default",
+                "core:webview:default", "core:app:default", "core:image:default",
+                "core:resources:default", "core:menu:default", "core:tray:default"}));
 }
 
 TEST(Manifests, CoreSetsHaveTheirCommandsAndDefaults) {

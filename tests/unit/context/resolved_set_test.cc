@@ -24,12 +24,15 @@ const acl::PermissionSet& permissions() {
 // "orvik_", the core sets, then the "tts_" commands.
 const std::vector<std::string>& expected_keys() {
   static const std::vector<std::string> keys = [] {
-    std::vector<std::string> out = {
-        "kavu_devtools", "kavu_private_window", "kavu_set_options", "orvik_app_ready",
-        "orvik_gate_open", "orvik_gate_show", "orvik_open_app_window", "orvik_open_window",
-        "orvik_signin_forget", "orvik_signin_forget_here", "orvik_signin_mint",
-        "orvik_signin_share", "orvik_signin_state", "orvik_update_begin", "orvik_update_chunk",
-        "orvik_update_install", "orvik_window_ctl"};
+    std::vector<std::string> out = {"kavu_devtools",         "kavu_private_window",
+                                    "kavu_set_options",      "orvik_app_ready",
+                                    "orvik_gate_open",       "orvik_gate_show",
+                                    "orvik_open_app_window", "orvik_open_window",
+                                    "orvik_signin_forget",   "orvik_signin_forget_here",
+                                    "orvik_signin_mint",     "orvik_signin_share",
+                                    "orvik_signin_state",    "orvik_update_begin",
+                                    "orvik_update_chunk",    "orvik_update_install",
+                                    "orvik_window_ctl"};
     auto add = [&](std::string_view set, std::initializer_list<std::string_view> commands) {
       for (std::string_view c : commands)
         out.push_back("plugin:" + std::string(set) + "|" + std::string(c));
@@ -38,26 +41,44 @@ const std::vector<std::string>& expected_keys() {
                 "shell_version", "supports_multiple_windows", "version"});
     add("event", {"emit", "emit_to", "listen", "unlisten"});
     add("image", {"from_bytes", "from_path", "new", "rgba", "size"});
-    add("menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items",
-                 "new", "popup", "prepend", "remove", "remove_at", "set_accelerator",
-                 "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu",
-                 "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-                 "set_text", "text"});
+    add("menu", {"append",
+                 "create_default",
+                 "get",
+                 "insert",
+                 "is_checked",
+                 "is_enabled",
+                 "items",
+                 "new",
+                 "popup",
+                 "prepend",
+                 "remove",
+                 "remove_at",
+                 "set_accelerator",
+                 "set_as_app_menu",
+                 "set_as_help_menu_for_nsapp",
+                 "set_as_window_menu",
+                 "set_as_windows_menu_for_nsapp",
+                 "set_checked",
+                 "set_enabled",
+                 "set_icon",
+                 "set_text",
+                 "text"});
     add("path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
                  "resolve_directory"});
     add("resources", {"close"});
     add("tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
                  "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
                  "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"});
-    add("webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position",
-                    "webview_size"});
-    add("window", {"activity_name", "available_monitors", "current_monitor", "cursor_position",
-                   "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-                   "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-                   "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable",
-                   "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
-                   "outer_position", "outer_size", "primary_monitor", "scale_factor",
-                   "scene_identifier", "theme", "title"});
+    add("webview",
+        {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"});
+    add("window",
+        {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+         "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+         "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+         "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+         "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+         "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+         "scale_factor",       "scene_identifier",   "theme",           "title"});
     for (const char* c : {"tts_available", "tts_speak", "tts_stop"}) out.push_back(c);
     return out;
   }();
@@ -95,10 +116,9 @@ TEST(ResolvedSet, HoldsThe112KeysInByteOrder) {
 }
 
 TEST(ResolvedSet, EveryKeyHasTheSameFourEntries) {
-  const std::vector<std::string> remote = {
-      "https://" + std::string(build::kServiceHost),
-      "https://" + std::string(build::kSecondServiceHost),
-      "https://*." + std::string(build::kDomain)};
+  const std::vector<std::string> remote = {"https://" + std::string(build::kServiceHost),
+                                           "https://" + std::string(build::kSecondServiceHost),
+                                           "https://*." + std::string(build::kDomain)};
   const std::vector<std::string> windows = {"main", "orvik-battle-*", "private-*"};
   std::size_t total = 0;
   for (const auto& [key, entries] : permissions().resolved.allowed) {

@@ -37,10 +37,9 @@ TEST(SemVer, ReadsValidVersionsAndPrintsThemBack) {
 
 TEST(SemVer, RefusesTextsOutsideTheGrammar) {
   constexpr std::array<std::string_view, 18> bad = {
-      "",         "1",          "1.0",         "1.0.0.0",     "01.0.0",     "1.00.0",
-      "1.0.00",   "1.0.0-",     "1.0.0+",      "1.0.0-01",    "1.0.0-a..b", "1.0.0+a..b",
-      "1.0.0-a_b", " 1.0.0",    "1.0.0 ",      "v1.0.0",      "-1.0.0",
-      "18446744073709551616.0.0",
+      "",          "1",      "1.0",    "1.0.0.0",  "01.0.0",     "1.00.0",
+      "1.0.00",    "1.0.0-", "1.0.0+", "1.0.0-01", "1.0.0-a..b", "1.0.0+a..b",
+      "1.0.0-a_b", " 1.0.0", "1.0.0 ", "v1.0.0",   "-1.0.0",     "18446744073709551616.0.0",
   };
   for (std::string_view text : bad) EXPECT_FALSE(parse_semver(text).has_value()) << text;
 }

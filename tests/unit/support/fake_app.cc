@@ -36,12 +36,12 @@ std::expected<std::shared_ptr<shell::Window>, std::string> FakeApp::create_windo
   auto window = std::make_shared<FakeWindow>(settings.label, settings.url);
   window->set_fake_state(FakeWindowState{.title = settings.title,
                                          .visible = settings.visible,
-                                    .focused = settings.focused,
-                                    .decorations = settings.decorations,
-                                    .maximized = settings.maximized,
-                                    .fullscreen = settings.fullscreen,
-                                    .width = settings.width,
-                                    .height = settings.height});
+                                         .focused = settings.focused,
+                                         .decorations = settings.decorations,
+                                         .maximized = settings.maximized,
+                                         .fullscreen = settings.fullscreen,
+                                         .width = settings.width,
+                                         .height = settings.height});
   windows_.push_back(window);
   created_.push_back(settings);
   return window;
@@ -87,8 +87,9 @@ void FakeApp::emit(std::string_view event, const nlohmann::json& payload) {
 
 void FakeApp::emit(std::string_view event, const nlohmann::ordered_json& payload) {
   std::lock_guard lock(mutex_);
-  emitted_.push_back({std::string(event),
-                      payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)});
+  emitted_.push_back(
+      {std::string(event),
+       payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)});
 }
 
 void FakeApp::post(std::function<void()> work) {

@@ -17,7 +17,7 @@
 namespace orvik::fakes {
 
 struct FakeWindowState {
-  std::string title;
+  std::string title{};
   bool visible = true;
   bool focused = false;
   bool decorations = true;

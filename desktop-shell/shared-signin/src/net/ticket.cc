@@ -36,7 +36,7 @@ std::expected<ClientSession, ExchangeError> client_session_from_reply(const nloh
 }
 
 std::expected<secrets::SecretText, ExchangeError> mint_ticket(const SigninHttpClient& client,
-                                                             std::string_view access_token) {
+                                                              std::string_view access_token) {
   const nlohmann::json body = {{"panel", kTicketPanel}};
   const auto reply = post_json_for_reply(client, kTicketPath, body, access_token);
   if (!reply) return std::unexpected(reply.error());
@@ -44,7 +44,7 @@ std::expected<secrets::SecretText, ExchangeError> mint_ticket(const SigninHttpCl
 }
 
 std::expected<ClientSession, ExchangeError> exchange_ticket(const SigninHttpClient& client,
-                                                           std::string_view ticket) {
+                                                            std::string_view ticket) {
   const nlohmann::json body = {{"ticket", ticket}};
   const auto reply = post_json_for_reply(client, kClientSessionPath, body);
   if (!reply) return std::unexpected(reply.error());

@@ -36,10 +36,10 @@ std::expected<ClientSession, ExchangeError> client_session_from_reply(const nloh
 // POSTs {"panel":"kavu-desktop"} to the ticket address with the access token, as given, as the
 // bearer token; the only request that carries an Authorization header.
 std::expected<secrets::SecretText, ExchangeError> mint_ticket(const SigninHttpClient& client,
-                                                             std::string_view access_token);
+                                                              std::string_view access_token);
 
 // POSTs {"ticket": ticket} (as given) to the client-session address.
 std::expected<ClientSession, ExchangeError> exchange_ticket(const SigninHttpClient& client,
-                                                           std::string_view ticket);
+                                                            std::string_view ticket);
 
 }  // namespace orvik::shared_signin

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/unit/support/temp_dir.h"
 #include "tests/unit/desktop-shell/shared-signin/planted_files.h"
+#include "tests/unit/support/temp_dir.h"
 
 extern char** environ;
 
@@ -218,8 +218,8 @@ class DeadHoldersFile {
  public:
   explicit DeadHoldersFile(const std::filesystem::path& dir)
       : dir_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-        file_(::openat(dir_, kDeviceLockName.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                       0644)) {
+        file_(
+            ::openat(dir_, kDeviceLockName.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) {
     EXPECT_GE(file_, 0);
     set_mtime(dir / kDeviceLockName, -60s);
   }

@@ -47,8 +47,8 @@ TEST(NextPath, KeepsPathQueryAndFragment) {
 }
 
 TEST(HandoffUrl, CarriesTheEncodedTicketAndNextPage) {
-  const std::string start = "https://" + std::string(build::kServiceHost) +
-                            "/app/starlingkeep?standalone=1&sv=1.0.0.17";
+  const std::string start =
+      "https://" + std::string(build::kServiceHost) + "/app/starlingkeep?standalone=1&sv=1.0.0.17";
   EXPECT_EQ(handoff_url("ab+cd=ef", next_path(start)),
             service_origin() +
                 "/api/sso/session?ticket=ab%2Bcd%3Def&next="

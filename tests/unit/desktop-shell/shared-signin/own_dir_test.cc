@@ -14,8 +14,8 @@
 
 #include "desktop-shell/shared-signin/src/device_lock.h"
 #include "desktop-shell/shared-signin/src/signout_stamp.h"
-#include "tests/unit/support/temp_dir.h"
 #include "tests/unit/desktop-shell/shared-signin/planted_files.h"
+#include "tests/unit/support/temp_dir.h"
 
 namespace orvik::shared_signin {
 namespace {
@@ -149,7 +149,7 @@ TEST(OwnDir, CreatesMissingDirectoriesForTheUserAlone) {
   ::umask(old_mask);
   ASSERT_TRUE(lock.has_value()) << lock.error().description;
   for (const auto& made : {dir, dir.parent_path()}) {
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(made.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
   }

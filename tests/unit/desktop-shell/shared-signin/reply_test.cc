@@ -50,9 +50,9 @@ TEST(ReplyBody, IsOneJsonValueWithWhiteSpaceOnly) {
     bool ok;
   };
   constexpr std::array kCases = {
-      Case{R"({"a":1})", true},   Case{" [1,2] \n", true}, Case{R"("s")", true},
-      Case{"null", true},         Case{"", false},         Case{R"({"a":1} x)", false},
-      Case{R"({"a":1}{})", false}, Case{"{", false},       Case{"\xEF\xBB\xBF{}", false},
+      Case{R"({"a":1})", true},    Case{" [1,2] \n", true}, Case{R"("s")", true},
+      Case{"null", true},          Case{"", false},         Case{R"({"a":1} x)", false},
+      Case{R"({"a":1}{})", false}, Case{"{", false},        Case{"\xEF\xBB\xBF{}", false},
       Case{"\"\xFF\"", false},
   };
   for (const auto& [body, ok] : kCases) EXPECT_EQ(parse_reply_body(body).has_value(), ok) << body;
@@ -109,8 +109,8 @@ TEST(ClientSessionReply, NeedsUserIdTokenAndRefreshToken) {
       EXPECT_EQ(got.error(), ExchangeError::BadReply);
     }
   }
-  const auto session =
-      client_session_from_reply(json::parse(R"({"user":{"id":"u1"},"token":"a","refreshToken":"r"})"));
+  const auto session = client_session_from_reply(
+      json::parse(R"({"user":{"id":"u1"},"token":"a","refreshToken":"r"})"));
   ASSERT_TRUE(session.has_value());
   EXPECT_EQ(session->user_id, "u1");
   EXPECT_EQ(session->token, "a");

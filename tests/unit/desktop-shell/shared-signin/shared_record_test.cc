@@ -53,14 +53,16 @@ TEST(SharedRecord, TokenCharsetAcceptsOnlyTheTokenBytes) {
   EXPECT_TRUE(token_charset_ok(""));
   EXPECT_TRUE(token_charset_ok("AZaz09+-./=_~"));
   using namespace std::string_view_literals;
-  for (std::string_view bad : {" "sv, "%"sv, "*"sv, "\""sv, "\\"sv, ","sv, "\x7F"sv, "\xC3\xA9"sv, "\0"sv})
+  for (std::string_view bad :
+       {" "sv, "%"sv, "*"sv, "\""sv, "\\"sv, ","sv, "\x7F"sv, "\xC3\xA9"sv, "\0"sv})
     EXPECT_FALSE(token_charset_ok(bad)) << bad;
 }
 
 TEST(SharedRecord, JsonTextIsCompactInFieldOrder) {
   const SharedRecord record{1, "ab", secrets::SecretText(kToken16), 5};
   const auto text = shared_record_to_json(record);
-  EXPECT_EQ(text.view(), R"({"v":1,"user_id":"ab","refresh_token":"abcdefghijklmnop","updated_at":5})");
+  EXPECT_EQ(text.view(),
+            R"({"v":1,"user_id":"ab","refresh_token":"abcdefghijklmnop","updated_at":5})");
   EXPECT_EQ(text.size(), 72u);
   const SharedRecord negative{1, "ab", secrets::SecretText(kToken16), -1700000000000};
   EXPECT_TRUE(shared_record_to_json(negative).view().ends_with(R"("updated_at":-1700000000000})"));
@@ -107,7 +109,10 @@ TEST(SharedRecord, ParsesStoredTextsByTheRules) {
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + "}  \n", true},
       Case{" \t\r\n{ \"v\" : 1 , \"user_id\" : \"ab\" , \"refresh_token\" : " + t + " } ", true},
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + "}\f", false},
-      Case{"\xEF\xBB\xBF" R"({"v":1,"user_id":"ab","refresh_token":)" + t + "}", false},
+      Case{"\xEF\xBB\xBF"
+           R"({"v":1,"user_id":"ab","refresh_token":)" +
+               t + "}",
+           false},
       // A key given twice, even one that is otherwise skipped.
       Case{R"({"v":1,"user_id":"ab","user_id":"ab","refresh_token":)" + t + "}", false},
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"x":1,"x":1})", false},
@@ -129,10 +134,12 @@ TEST(SharedRecord, ParsesStoredTextsByTheRules) {
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"updated_at":"5"})", false},
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"updated_at":5.5})", false},
       Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"updated_at":null})", false},
-      Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"updated_at":-9223372036854775808})",
+      Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t +
+               R"(,"updated_at":-9223372036854775808})",
            true, std::numeric_limits<std::int64_t>::min()},
-      Case{R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"updated_at":9223372036854775808})",
-           false},
+      Case{
+          R"({"v":1,"user_id":"ab","refresh_token":)" + t + R"(,"updated_at":9223372036854775808})",
+          false},
       // Values that break the record rules.
       Case{R"({"v":1,"user_id":"a b","refresh_token":)" + t + "}", false},
       Case{R"({"v":1,"user_id":"ab","refresh_token":"short"})", false},
@@ -184,8 +191,8 @@ TEST(SharedRecord, SkipsUnknownMembersOfAnyDepth) {
       Case{R"({"k":[tru]})", false},
   };
   for (const auto& [value, ok] : kCases) {
-    const std::string text = R"({"v":1,"user_id":"ab","x":)" + value +
-                             R"(,"refresh_token":")" + kToken16 + R"(","updated_at":9})";
+    const std::string text = R"({"v":1,"user_id":"ab","x":)" + value + R"(,"refresh_token":")" +
+                             kToken16 + R"(","updated_at":9})";
     const auto record = parse_shared_record(text);
     ASSERT_EQ(record.has_value(), ok) << value.substr(0, 40);
     if (record) {

@@ -37,8 +37,10 @@ TEST(SigninDir, FollowsTheEnvironment) {
       Case{nullptr, "/run/user/1", "\xFF\xFE", "/run/user/1/orvik-signin-84222325"},
   };
   for (const auto& c : kCases) {
-    test::ScopedEnv a("ORVIK_SIGNIN_DIR", c.explicit_dir ? std::optional<std::string>(c.explicit_dir) : std::nullopt);
-    test::ScopedEnv b("XDG_RUNTIME_DIR", c.runtime_dir ? std::optional<std::string>(c.runtime_dir) : std::nullopt);
+    test::ScopedEnv a("ORVIK_SIGNIN_DIR",
+                      c.explicit_dir ? std::optional<std::string>(c.explicit_dir) : std::nullopt);
+    test::ScopedEnv b("XDG_RUNTIME_DIR",
+                      c.runtime_dir ? std::optional<std::string>(c.runtime_dir) : std::nullopt);
     test::ScopedEnv h("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
     std::string expected = c.expected;
     if (expected.starts_with("<tmp>")) expected = (os::temp_dir() / expected.substr(6)).string();

@@ -38,8 +38,11 @@ TEST(SignedOutAt, ReadsTheStampOrZero) {
       Case{"9223372036854775808", 0},
       Case{"-9223372036854775808", kMin},
       Case{"-9223372036854775809", 0},
-      Case{"\xC2\xA0" "5" "\xE2\x80\x83", 5},  // Unicode white space is trimmed too
-      Case{"5\xFF", 0},                          // not UTF-8
+      Case{"\xC2\xA0"
+           "5"
+           "\xE2\x80\x83",
+           5},           // Unicode white space is trimmed too
+      Case{"5\xFF", 0},  // not UTF-8
   };
   for (const auto& [text, stamp] : kCases) {
     test::TempDir tmp;
@@ -57,14 +60,11 @@ TEST(SignedOutAt, NextStampIsNewerThanTheStoredOne) {
     std::int64_t now, stored, next;
   };
   constexpr std::array kCases = {
-      Case{500, 1000, 1001},  // the clock ran back
-      Case{2000, 1000, 2000},
-      Case{1000, 1000, 1001},  // the clock stood still
-      Case{1234, 0, 1234},     // no stamp stored
+      Case{500, 1000, 1001},                           // the clock ran back
+      Case{2000, 1000, 2000}, Case{1000, 1000, 1001},  // the clock stood still
+      Case{1234, 0, 1234},                             // no stamp stored
       Case{1234, kMax, 1234},  // stored + 1 wraps to the smallest value; the clock decides
-      Case{kMin, kMax, kMin},
-      Case{0, -5, 0},
-      Case{-10, -5, -4},
+      Case{kMin, kMax, kMin}, Case{0, -5, 0},         Case{-10, -5, -4},
   };
   for (const auto& [now, stored, next] : kCases)
     EXPECT_EQ(next_signed_out_at(now, stored), next) << now << " " << stored;

@@ -25,16 +25,22 @@ TEST(Client, BuildRefusesSettingsItCannotHonour) {
   EXPECT_FALSE(Client::build({.total_timeout = 0ms}));
   EXPECT_FALSE(Client::build({.connect_timeout = -1ms}));
   EXPECT_FALSE(Client::build({.user_agent = "Agent\r\nX-Injected: 1"}));
-  auto built = Client::build({.connect_timeout = 4000ms, .total_timeout = 8000ms, .user_agent = "OrvikDesktop-Signin/0.1.0"});
+  auto built = Client::build({.connect_timeout = 4000ms,
+                              .total_timeout = 8000ms,
+                              .user_agent = "OrvikDesktop-Signin/0.1.0"});
   ASSERT_TRUE(built) << built.error();
   EXPECT_EQ(built->options().total_timeout, 8000ms);
 }
 
 TEST(Client, MalformedRequestsAreNeverSent) {
-  // Port 9 on loopback: were any of these sent, the result would be `failed`, not `invalid_request`.
+  // Port 9 on loopback: were any of these sent, the result would be `failed`, not
+  // `invalid_request`.
   const std::string good_url = "https://127.0.0.1:9/api/sso/ticket";
   const Request requests[] = {
-      {.url = good_url, .headers = {{.name = "Authorization", .value = "Bearer t\r\nX-Injected: 1", .sensitive = true}}},
+      {.url = good_url,
+       .headers = {{.name = "Authorization",
+                    .value = "Bearer t\r\nX-Injected: 1",
+                    .sensitive = true}}},
       {.url = good_url, .headers = {{.name = "Bad Name", .value = "v"}}},
       {.method = "PO ST", .url = good_url},
       {.url = "http://127.0.0.1:9/api/sso/ticket"},  // not https

@@ -34,13 +34,16 @@ TEST(Request, HeaderValidation) {
   });
   for (const auto& [name, value, valid] : cases) {
     EXPECT_EQ(header_is_valid({.name = std::string(name), .value = std::string(value)}), valid)
-        << ::testing::PrintToString(std::string(name)) << ": " << ::testing::PrintToString(std::string(value));
+        << ::testing::PrintToString(std::string(name)) << ": "
+        << ::testing::PrintToString(std::string(value));
   }
 }
 
 TEST(Request, MethodsAreTokens) {
-  for (std::string_view method : {"POST", "GET", "PATCH", "M-SEARCH"}) EXPECT_TRUE(is_token(method)) << method;
-  for (std::string_view method : {"", "PO ST", "GET\r\n", "G(ET)"}) EXPECT_FALSE(is_token(method)) << method;
+  for (std::string_view method : {"POST", "GET", "PATCH", "M-SEARCH"})
+    EXPECT_TRUE(is_token(method)) << method;
+  for (std::string_view method : {"", "PO ST", "GET\r\n", "G(ET)"})
+    EXPECT_FALSE(is_token(method)) << method;
 }
 
 }  // namespace

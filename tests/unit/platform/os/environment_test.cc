@@ -23,7 +23,9 @@ TEST(Environment, SetThenReadBackIncludingEmptyValue) {
 
 TEST(Environment, MalformedNamesAndValuesAreRefusedWithTheSystemsText) {
   using namespace std::string_view_literals;
-  for (auto [name, value] : {std::pair{""sv, "x"sv}, {"A=B"sv, "x"sv}, {"ORVIK\0X"sv, "x"sv},
+  for (auto [name, value] : {std::pair{""sv, "x"sv},
+                             {"A=B"sv, "x"sv},
+                             {"ORVIK\0X"sv, "x"sv},
                              {std::string_view(kName), "cut\0short"sv}}) {
     auto result = set_env(name, value);
     ASSERT_FALSE(result) << "name " << name;

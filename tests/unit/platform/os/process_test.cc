@@ -25,7 +25,8 @@ ProcessSpec shell(std::string script, std::vector<std::string> args = {}) {
 TEST(Process, ArgumentsReachTheChildUnchanged) {
   // Spaces, a leading "-", an empty text, shell syntax and non-ASCII text: each is one argument,
   // and nothing is interpreted on the way.
-  const std::vector<std::string> args{"a b", "-n", "--", "", "; echo injected", "$(id)", "ü\t'\"", "-C"};
+  const std::vector<std::string> args{"a b",   "-n",     "--", "", "; echo injected",
+                                      "$(id)", "ü\t'\"", "-C"};
   auto result = run(shell(R"(for a; do printf '[%s]' "$a"; done)", args));
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result->out, "[a b][-n][--][][; echo injected][$(id)][ü\t'\"][-C]");
@@ -160,7 +161,8 @@ TEST(Process, DroppingTheStarterDoesNotWaitForItsChildren) {
   const auto before = std::chrono::steady_clock::now();
   {
     ProcessStarter starter;
-    ASSERT_TRUE(starter.spawn({.program = "sleep", .args = {"30"}, .out = Stdio::null, .err = Stdio::null}));
+    ASSERT_TRUE(starter.spawn(
+        {.program = "sleep", .args = {"30"}, .out = Stdio::null, .err = Stdio::null}));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
@@ -173,7 +175,8 @@ TEST(Process, SpawnReturnsWhileTheChildRuns) {
   std::filesystem::remove(go);
   std::filesystem::remove(done);
   ProcessStarter starter;
-  ASSERT_TRUE(starter.spawn(shell(R"(while [ ! -e "$1" ]; do sleep 0.01; done; : > "$2")", {go.string(), done.string()})));
+  ASSERT_TRUE(starter.spawn(shell(R"(while [ ! -e "$1" ]; do sleep 0.01; done; : > "$2")",
+                                  {go.string(), done.string()})));
   std::ofstream(go).put('x');
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!std::filesystem::exists(done) && std::chrono::steady_clock::now() < deadline) {

@@ -69,8 +69,12 @@ TEST(RuntimeTest, QueuedBlockingWorkIsReportedDroppedAtShutdown) {
       [&](std::expected<void, Dropped> r) { (r ? completed : dropped).fetch_add(1); });
   started.get_future().wait();
   for (int i = 0; i < 3; ++i) {
-    rt.spawn_blocking<int>([&] { ran.fetch_add(1); return i; },
-                           [&](std::expected<int, Dropped> r) { (r ? completed : dropped).fetch_add(1); });
+    rt.spawn_blocking<int>(
+        [&] {
+          ran.fetch_add(1);
+          return i;
+        },
+        [&](std::expected<int, Dropped> r) { (r ? completed : dropped).fetch_add(1); });
   }
   std::thread shut([&] { rt.shutdown(); });
   shut.join();  // does not wait for the running blocking job
@@ -112,10 +116,11 @@ TEST(RuntimeTest, ManyBlockingJobsAllComplete) {
   std::atomic<int> sum{0}, count{0};
   std::promise<void> all;
   for (int i = 0; i < kJobs; ++i) {
-    rt.spawn_blocking<int>([i] { return i; }, [&](std::expected<int, Dropped> r) {
-      sum.fetch_add(*r);
-      if (count.fetch_add(1) + 1 == kJobs) all.set_value();
-    });
+    rt.spawn_blocking<int>([i] { return i; },
+                           [&](std::expected<int, Dropped> r) {
+                             sum.fetch_add(*r);
+                             if (count.fetch_add(1) + 1 == kJobs) all.set_value();
+                           });
   }
   ASSERT_EQ(all.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_EQ(sum.load(), kJobs * (kJobs - 1) / 2);

@@ -29,7 +29,8 @@ Entry test_entry() {
 
 TEST(Entry, NamesMustBeNonEmptyUtf8) {
   using namespace std::string_view_literals;
-  for (auto [service, user] : {std::pair{""sv, "u"sv}, {"s"sv, ""sv}, {"s\xFF"sv, "u"sv}, {"s"sv, "u\0v"sv}}) {
+  for (auto [service, user] :
+       {std::pair{""sv, "u"sv}, {"s"sv, ""sv}, {"s\xFF"sv, "u"sv}, {"s"sv, "u\0v"sv}}) {
     EXPECT_FALSE(open_entry(service, user)) << ::testing::PrintToString(std::string(service));
   }
   auto entry = open_entry("ir.orvik.desktop.signin", "shared");
@@ -45,7 +46,8 @@ class PrivateBus : public ::testing::Test {
     const char* saved = getenv("DBUS_SESSION_BUS_ADDRESS");
     if (saved != nullptr) saved_address_ = saved;
     config_ = std::filesystem::path(ORVIK_BINARY_DIR) / "secrets-test-bus.conf";
-    std::ofstream(config_) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    std::ofstream(config_)
+        << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -55,7 +57,8 @@ class PrivateBus : public ::testing::Test {
 </busconfig>
 )";
     auto started = os::run({.program = "dbus-daemon",
-                            .args = {"--config-file=" + config_.string(), "--fork", "--print-address=1", "--print-pid=1"},
+                            .args = {"--config-file=" + config_.string(), "--fork",
+                                     "--print-address=1", "--print-pid=1"},
                             .out = os::Stdio::piped});
     if (!started || started->exit_status != 0) GTEST_SKIP() << "dbus-daemon cannot be started";
     std::istringstream lines(started->out);
@@ -64,8 +67,10 @@ class PrivateBus : public ::testing::Test {
   }
   void TearDown() override {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
-    if (saved_address_) setenv("DBUS_SESSION_BUS_ADDRESS", saved_address_->c_str(), 1);
-    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (saved_address_)
+      setenv("DBUS_SESSION_BUS_ADDRESS", saved_address_->c_str(), 1);
+    else
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
 
   std::filesystem::path config_;
@@ -117,9 +122,9 @@ class SilentService {
     if (!connection_) return;
     g_dbus_connection_add_filter(connection_.get(), drop_calls, nullptr, nullptr);
     g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.secrets", 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 4u /* DO_NOT_QUEUE */),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (reply != nullptr) {
       guint32 result = 0;
       g_variant_get(reply, "(u)", &result);
@@ -132,7 +137,8 @@ class SilentService {
   bool owned() const { return owned_; }
 
  private:
-  static GDBusMessage* drop_calls(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+  static GDBusMessage* drop_calls(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                                  gpointer) {
     if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
       g_object_unref(message);  // the filter owns the message: dropping it is releasing it
       return nullptr;
@@ -147,12 +153,15 @@ TEST_F(PrivateBus, AServiceThatNeverAnswersIsGivenUpAtTheDeadline) {
   // A separate test program run: GLib may already hold another session bus in this process.
   if (getenv("ORVIK_SECRETS_SILENT_BUS") == nullptr) {
     auto self = std::filesystem::read_symlink("/proc/self/exe");
-    std::string filter = "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
-                         "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string filter =
+        "--gtest_filter=" +
+        std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     auto ran = os::run({.program = "env",
-                        .args = {"ORVIK_SECRETS_SILENT_BUS=1", "DBUS_SESSION_BUS_ADDRESS=" + address_,
-                                 self.string(), filter},
-                        .out = os::Stdio::piped, .err = os::Stdio::piped});
+                        .args = {"ORVIK_SECRETS_SILENT_BUS=1",
+                                 "DBUS_SESSION_BUS_ADDRESS=" + address_, self.string(), filter},
+                        .out = os::Stdio::piped,
+                        .err = os::Stdio::piped});
     ASSERT_TRUE(ran) << ran.error();
     EXPECT_EQ(ran->exit_status, 0) << ran->out << ran->err;
     EXPECT_NE(ran->out.find("[  PASSED  ] 1 test"), std::string::npos) << ran->out;
@@ -186,7 +195,8 @@ TEST(Entry, WritesThatCannotFitOrAreNotUtf8AreRefusedBeforeTheServiceIsAsked) {
     std::string_view text;
   };
   const Case cases[] = {
-      {std::string(1281, 'a'), "the secret takes 1281 UTF-16 code units; the credential store holds 1280"},
+      {std::string(1281, 'a'),
+       "the secret takes 1281 UTF-16 code units; the credential store holds 1280"},
       {emoji_1281, "the secret takes 1281 UTF-16 code units; the credential store holds 1280"},
       {"{\"user_id\":\"\xFF\"}", "the secret is not valid UTF-8"},
   };
@@ -198,8 +208,10 @@ TEST(Entry, WritesThatCannotFitOrAreNotUtf8AreRefusedBeforeTheServiceIsAsked) {
   auto fits = entry.write(std::string(1280, 'a'));  // goes on to the (missing) service
   ASSERT_FALSE(fits);
   EXPECT_EQ(fits.error().find("UTF-16"), std::string::npos) << fits.error();
-  if (saved_value) setenv("DBUS_SESSION_BUS_ADDRESS", saved_value->c_str(), 1);
-  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (saved_value)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved_value->c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace

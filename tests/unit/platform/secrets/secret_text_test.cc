@@ -9,7 +9,8 @@ namespace orvik::secrets {
 namespace {
 
 bool all_zero(const std::string& buffer) {
-  return std::all_of(buffer.data(), buffer.data() + buffer.capacity(), [](char c) { return c == 0; });
+  return std::all_of(buffer.data(), buffer.data() + buffer.capacity(),
+                     [](char c) { return c == 0; });
 }
 
 TEST(SecretText, WipeZeroesTheWholeCapacity) {
@@ -27,7 +28,8 @@ TEST(SecretText, MovedFromSourcesKeepNoCopy) {
     std::string source(length, 't');
     SecretText taken(std::move(source));
     EXPECT_EQ(taken.size(), length);
-    EXPECT_TRUE(all_zero(source)) << length;  // NOLINT: inspecting the moved-from buffer is the point
+    EXPECT_TRUE(all_zero(source))
+        << length;  // NOLINT: inspecting the moved-from buffer is the point
 
     SecretText moved(std::move(taken));
     EXPECT_EQ(moved, std::string(length, 't'));

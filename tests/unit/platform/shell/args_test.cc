@@ -19,11 +19,16 @@ std::string error_text(const R& r) {
 std::string error_of(Take take, const Payload& p, std::string_view key) {
   constexpr std::string_view cmd = "tts_speak";
   switch (take) {
-    case Take::text: return error_text(required_text(p, cmd, key));
-    case Take::opt_text: return error_text(optional_text(p, cmd, key));
-    case Take::f64: return error_text(optional_f64(p, cmd, key));
-    case Take::f32: return error_text(optional_f32(p, cmd, key));
-    case Take::u64: return error_text(optional_u64(p, cmd, key));
+    case Take::text:
+      return error_text(required_text(p, cmd, key));
+    case Take::opt_text:
+      return error_text(optional_text(p, cmd, key));
+    case Take::f64:
+      return error_text(optional_f64(p, cmd, key));
+    case Take::f32:
+      return error_text(optional_f32(p, cmd, key));
+    case Take::u64:
+      return error_text(optional_u64(p, cmd, key));
   }
   return "";
 }
@@ -36,32 +41,64 @@ struct Case {
 };
 
 constexpr std::array kCases{
-    Case{Take::text, R"({})", "text", "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
-    Case{Take::text, R"([1,2])", "text", "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
-    Case{Take::text, R"({"TEXT":"a"})", "text", "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
-    Case{Take::text, R"({"text":null})", "text", "invalid args `text` for command `tts_speak`: invalid type: null, expected a string"},
-    Case{Take::text, R"({"text":5})", "text", "invalid args `text` for command `tts_speak`: invalid type: integer `5`, expected a string"},
-    Case{Take::text, R"({"text":-5})", "text", "invalid args `text` for command `tts_speak`: invalid type: integer `-5`, expected a string"},
-    Case{Take::text, R"({"text":1.5})", "text", "invalid args `text` for command `tts_speak`: invalid type: floating point `1.5`, expected a string"},
-    Case{Take::text, R"({"text":true})", "text", "invalid args `text` for command `tts_speak`: invalid type: boolean `true`, expected a string"},
-    Case{Take::text, R"({"text":{}})", "text", "invalid args `text` for command `tts_speak`: invalid type: map, expected a string"},
-    Case{Take::text, R"({"text":[]})", "text", "invalid args `text` for command `tts_speak`: invalid type: sequence, expected a string"},
+    Case{
+        Take::text, R"({})", "text",
+        "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
+    Case{
+        Take::text, R"([1,2])", "text",
+        "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
+    Case{
+        Take::text, R"({"TEXT":"a"})", "text",
+        "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
+    Case{Take::text, R"({"text":null})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: null, expected a string"},
+    Case{Take::text, R"({"text":5})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: integer `5`, expected a "
+         "string"},
+    Case{Take::text, R"({"text":-5})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: integer `-5`, expected a "
+         "string"},
+    Case{Take::text, R"({"text":1.5})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: floating point `1.5`, "
+         "expected a string"},
+    Case{Take::text, R"({"text":true})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: boolean `true`, expected a "
+         "string"},
+    Case{Take::text, R"({"text":{}})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: map, expected a string"},
+    Case{Take::text, R"({"text":[]})", "text",
+         "invalid args `text` for command `tts_speak`: invalid type: sequence, expected a string"},
     Case{Take::text, R"({"text":"hi","other":1})", "text", ""},
     Case{Take::opt_text, R"({})", "lang", ""},
     Case{Take::opt_text, R"({"lang":null})", "lang", ""},
     Case{Take::opt_text, R"("not an object")", "lang", ""},
-    Case{Take::opt_text, R"({"lang":7})", "lang", "invalid args `lang` for command `tts_speak`: invalid type: integer `7`, expected a string"},
-    Case{Take::f32, R"({"rate":"fast"})", "rate", "invalid args `rate` for command `tts_speak`: invalid type: string \"fast\", expected f32"},
-    Case{Take::f32, R"({"rate":"say \"hi\"\n"})", "rate", "invalid args `rate` for command `tts_speak`: invalid type: string \"say \\\"hi\\\"\\n\", expected f32"},
+    Case{Take::opt_text, R"({"lang":7})", "lang",
+         "invalid args `lang` for command `tts_speak`: invalid type: integer `7`, expected a "
+         "string"},
+    Case{
+        Take::f32, R"({"rate":"fast"})", "rate",
+        "invalid args `rate` for command `tts_speak`: invalid type: string \"fast\", expected f32"},
+    Case{Take::f32, R"({"rate":"say \"hi\"\n"})", "rate",
+         "invalid args `rate` for command `tts_speak`: invalid type: string \"say \\\"hi\\\"\\n\", "
+         "expected f32"},
     Case{Take::f32, R"({"rate":2})", "rate", ""},
-    Case{Take::f64, R"({"rate":false})", "rate", "invalid args `rate` for command `tts_speak`: invalid type: boolean `false`, expected f64"},
+    Case{
+        Take::f64, R"({"rate":false})", "rate",
+        "invalid args `rate` for command `tts_speak`: invalid type: boolean `false`, expected f64"},
     Case{Take::f64, R"({"rate":1e3})", "rate", ""},
     Case{Take::u64, R"({"total":null})", "total", ""},
     Case{Take::u64, R"({"total":18446744073709551615})", "total", ""},
-    Case{Take::u64, R"({"total":-1})", "total", "invalid args `total` for command `tts_speak`: invalid value: integer `-1`, expected u64"},
-    Case{Take::u64, R"({"total":1.5})", "total", "invalid args `total` for command `tts_speak`: invalid type: floating point `1.5`, expected u64"},
-    Case{Take::u64, R"({"total":2.0})", "total", "invalid args `total` for command `tts_speak`: invalid type: floating point `2.0`, expected u64"},
-    Case{Take::u64, R"({"total":"200"})", "total", "invalid args `total` for command `tts_speak`: invalid type: string \"200\", expected u64"},
+    Case{Take::u64, R"({"total":-1})", "total",
+         "invalid args `total` for command `tts_speak`: invalid value: integer `-1`, expected u64"},
+    Case{Take::u64, R"({"total":1.5})", "total",
+         "invalid args `total` for command `tts_speak`: invalid type: floating point `1.5`, "
+         "expected u64"},
+    Case{Take::u64, R"({"total":2.0})", "total",
+         "invalid args `total` for command `tts_speak`: invalid type: floating point `2.0`, "
+         "expected u64"},
+    Case{
+        Take::u64, R"({"total":"200"})", "total",
+        "invalid args `total` for command `tts_speak`: invalid type: string \"200\", expected u64"},
 };
 
 TEST(ArgsTest, RejectionTextsFollowTheKindFoundAndExpected) {

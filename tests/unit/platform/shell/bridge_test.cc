@@ -9,8 +9,8 @@
 
 #include "platform/shell/bridge/bridge.h"
 #include "platform/shell/core/core_commands.h"
-#include "tests/unit/support/fake_app.h"
 #include "tests/unit/platform/shell/test_permissions.h"
+#include "tests/unit/support/fake_app.h"
 
 namespace orvik::shell::bridge {
 namespace {
@@ -45,19 +45,22 @@ class BridgeTest : public ::testing::Test {
     services->events = &events;
     services->resources = &resources;
     core::register_core_command_sets(sets, services);
-    bridge = std::make_unique<bridge::CommandBridge>(app, [this](Invoke& call) {
-      seen.push_back(call.command);
-      if (call.command != "orvik_app_ready") return false;
-      call.responder.resolve(Json("ready"));
-      return true;
-    }, std::move(sets));
+    bridge = std::make_unique<bridge::CommandBridge>(
+        app,
+        [this](Invoke& call) {
+          seen.push_back(call.command);
+          if (call.command != "orvik_app_ready") return false;
+          call.responder.resolve(Json("ready"));
+          return true;
+        },
+        std::move(sets));
   }
 
   Outcome call(std::string key, std::shared_ptr<Window> window,
                std::string url = "orvik-asset://localhost/index.html") {
     Outcome o;
     bridge::PageCall page{std::move(key), Json::object(), window, window ? window->label() : "",
-                  PageDocument::make(std::move(url))};
+                          PageDocument::make(std::move(url))};
     bridge->dispatch(std::move(page), recorder(o));
     return o;
   }
@@ -85,9 +88,9 @@ TEST_F(BridgeTest, RefusalsNeverReachAHandler) {
     const char* url;
   };
   const Case cases[] = {
-      {"orvik_window_ctl", "main", "orvik-asset://localhost/index.html"},   // not in the set
-      {"ORVIK_APP_READY", "main", "orvik-asset://localhost/index.html"},    // case differs
-      {"orvik_app_ready ", "main", "orvik-asset://localhost/index.html"},   // trailing space
+      {"orvik_window_ctl", "main", "orvik-asset://localhost/index.html"},       // not in the set
+      {"ORVIK_APP_READY", "main", "orvik-asset://localhost/index.html"},        // case differs
+      {"orvik_app_ready ", "main", "orvik-asset://localhost/index.html"},       // trailing space
       {"orvik_app_ready", "orvik-game", "orvik-asset://localhost/index.html"},  // label
       {"orvik_app_ready", "Main", "orvik-asset://localhost/index.html"},
       {"orvik_app_ready", "main", "https://elsewhere.test/"},  // remote page, local-only grant
@@ -107,8 +110,8 @@ TEST_F(BridgeTest, RefusalsNeverReachAHandler) {
 }
 
 TEST_F(BridgeTest, AllowedButUnansweredKeysAreNotFound) {
-  for (const char* key : {"kavu_devtools", "plugin:tray|new", "plugin:app|nothing_here",
-                          "plugin:noset"}) {
+  for (const char* key :
+       {"kavu_devtools", "plugin:tray|new", "plugin:app|nothing_here", "plugin:noset"}) {
     Outcome o = call(key, main);
     ASSERT_EQ(o.calls, 1);
     EXPECT_EQ(o.result.error(), std::string("Command ") + key + " not found");
@@ -127,8 +130,8 @@ TEST_F(BridgeTest, PluginKeysReachTheCoreSets) {
 }
 
 TEST_F(BridgeTest, CoreSetsAreRegisteredInOrderWithoutTray) {
-  const std::vector<std::string> expected{"path", "event", "window", "webview",
-                                          "app", "resources", "image", "menu"};
+  const std::vector<std::string> expected{"path", "event",     "window", "webview",
+                                          "app",  "resources", "image",  "menu"};
   EXPECT_EQ(bridge->sets().names(), expected);
   EXPECT_EQ(bridge->sets().size("menu"), 22u);
   EXPECT_EQ(bridge->sets().size("path"), 8u);
@@ -141,13 +144,16 @@ TEST_F(BridgeTest, CoreSetsAreRegisteredInOrderWithoutTray) {
 }
 
 TEST_F(BridgeTest, AHandlerThatDropsItsCallStillAnswersThePage) {
-  bridge::CommandBridge dropping(app, [](Invoke& call) {
-    Invoke taken = std::move(call);  // taken, then lost without an answer
-    return true;
-  }, CommandSets{});
+  bridge::CommandBridge dropping(
+      app,
+      [](Invoke& call) {
+        Invoke taken = std::move(call);  // taken, then lost without an answer
+        return true;
+      },
+      CommandSets{});
   Outcome o;
   dropping.dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main",
-                             PageDocument::make("orvik-asset://localhost/index.html")},
+                                     PageDocument::make("orvik-asset://localhost/index.html")},
                     recorder(o));
   ASSERT_EQ(o.calls, 1);
   EXPECT_EQ(o.result.error(), kDroppedCallText);
@@ -155,7 +161,8 @@ TEST_F(BridgeTest, AHandlerThatDropsItsCallStillAnswersThePage) {
 
 TEST_F(BridgeTest, ACallWhoseDocumentCannotBeToldIsRefused) {
   Outcome o;
-  bridge->dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main", nullptr}, recorder(o));
+  bridge->dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main", nullptr},
+                   recorder(o));
   ASSERT_EQ(o.calls, 1);
   EXPECT_EQ(o.result.error(), "Command orvik_app_ready not allowed by ACL");
   EXPECT_TRUE(seen.empty());
@@ -172,16 +179,18 @@ TEST_F(BridgeTest, AnExceptionFromAHandlerRejectsTheCallAndLeavesTheBridgeWorkin
        std::string(kCommandFaultText) + "read error: iostream error"},
       {"anything else", [](Invoke&) -> bool { throw 7; },
        std::string(kCommandFaultText) + "unknown error"},
-      {"after settling", [](Invoke& call) -> bool {
+      {"after settling",
+       [](Invoke& call) -> bool {
          call.responder.resolve(Json("first"));
          throw std::runtime_error("late");
-       }, "first"},
+       },
+       "first"},
   };
   for (const auto& [name, handler, expected] : cases) {
     bridge::CommandBridge throwing(app, handler, CommandSets{});
     Outcome o;
     throwing.dispatch(bridge::PageCall{"orvik_app_ready", Json::object(), main, "main",
-                               PageDocument::make("orvik-asset://localhost/index.html")},
+                                       PageDocument::make("orvik-asset://localhost/index.html")},
                       recorder(o));
     ASSERT_EQ(o.calls, 1) << name;
     EXPECT_EQ(o.result ? o.result->get<std::string>() : o.result.error(), expected) << name;
@@ -192,7 +201,7 @@ TEST_F(BridgeTest, AnExceptionFromAHandlerRejectsTheCallAndLeavesTheBridgeWorkin
   bridge::CommandBridge core(app, nullptr, std::move(sets));
   Outcome o;
   core.dispatch(bridge::PageCall{"plugin:app|name", Json::object(), main, "main",
-                         PageDocument::make("orvik-asset://localhost/index.html")},
+                                 PageDocument::make("orvik-asset://localhost/index.html")},
                 recorder(o));
   ASSERT_EQ(o.calls, 1);
   EXPECT_EQ(o.result.error(), std::string(kCommandFaultText) + "std::bad_alloc");

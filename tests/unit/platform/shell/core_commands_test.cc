@@ -36,8 +36,13 @@ class CoreCommandsTest : public ::testing::Test {
     const CoreCommand* fn = sets.find(set, command);
     if (fn == nullptr) return std::unexpected(std::string("no such command"));
     CommandResult out = std::unexpected(std::string("unsettled"));
-    Invoke call{std::string(command), std::move(args), from ? from : main, nullptr, &app,
-                Responder([&out](CommandResult r) { out = std::move(r); }), {}};
+    Invoke call{std::string(command),
+                std::move(args),
+                from ? from : main,
+                nullptr,
+                &app,
+                Responder([&out](CommandResult r) { out = std::move(r); }),
+                {}};
     (*fn)(call);
     return out;
   }
@@ -52,8 +57,10 @@ class CoreCommandsTest : public ::testing::Test {
 };
 
 TEST_F(CoreCommandsTest, ListenRegistersTheCallingWebViewUntilUnlisten) {
-  EXPECT_EQ(*run("event", "listen", {{"event", "orvik://update-progress"}, {"handler", 3}}), Json(3));
-  EXPECT_TRUE(run("event", "listen", {{"event", "orvik://update-progress"}, {"handler", 1}}, other));
+  EXPECT_EQ(*run("event", "listen", {{"event", "orvik://update-progress"}, {"handler", 3}}),
+            Json(3));
+  EXPECT_TRUE(
+      run("event", "listen", {{"event", "orvik://update-progress"}, {"handler", 1}}, other));
   EXPECT_EQ(events.listeners_of("orvik://update-progress"),
             (std::vector<std::string>{"main", "private-2"}));
   EXPECT_TRUE(run("event", "unlisten", {{"event", "orvik://update-progress"}, {"eventId", 3}}));
@@ -68,13 +75,15 @@ TEST_F(CoreCommandsTest, EmitGoesToTheAppAndEmitToToOneTarget) {
   EXPECT_EQ(Json::parse(app.emitted()[0].payload), Json({{"a", 1}}));
   EXPECT_TRUE(run("event", "emit_to", {{"target", "private-2"}, {"event", "e"}}));
   EXPECT_TRUE(run("event", "emit_to",
-                  {{"target", {{"kind", "WebviewWindow"}, {"label", "main"}}}, {"event", "e"},
+                  {{"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
+                   {"event", "e"},
                    {"payload", 5}}));
   EXPECT_EQ(targeted, (std::vector<std::string>{"private-2 e null", "main e 5"}));
   EXPECT_FALSE(run("event", "emit_to", {{"target", 4}, {"event", "e"}}));
   auto missing = run("event", "listen", {{"event", "e"}});
-  EXPECT_EQ(missing.error(),
-            "invalid args `handler` for command `listen`: command listen missing required key handler");
+  EXPECT_EQ(
+      missing.error(),
+      "invalid args `handler` for command `listen`: command listen missing required key handler");
 }
 
 TEST_F(CoreCommandsTest, ImagesLiveUntilClosed) {
@@ -95,7 +104,9 @@ TEST_F(CoreCommandsTest, ImagesLiveUntilClosed) {
 
 TEST_F(CoreCommandsTest, WindowQueriesReadTheTargetWindow) {
   main->set_fake_state({.maximized = true, .width = 1280, .height = 800});
-  other->set_fake_state({.title = "battle"});
+  fakes::FakeWindowState titled;
+  titled.title = "battle";
+  other->set_fake_state(titled);
   EXPECT_EQ(*run("window", "inner_size", Json::object()), Json({{"width", 1280}, {"height", 800}}));
   EXPECT_EQ(*run("window", "is_maximized", Json::object()), Json(true));
   EXPECT_EQ(*run("window", "title", {{"label", "private-2"}}), Json("battle"));
@@ -105,9 +116,12 @@ TEST_F(CoreCommandsTest, WindowQueriesReadTheTargetWindow) {
   EXPECT_EQ(*run("window", "is_maximized", Json::object()), Json(false));
   EXPECT_EQ(run("window", "current_monitor", Json::object()).error(), kNotSupportedText);
   EXPECT_FALSE(run("window", "activity_name", Json::object()));
-  EXPECT_EQ(*run("webview", "webview_size", Json::object()), Json({{"width", 640}, {"height", 480}}));
-  EXPECT_EQ(*run("webview", "get_all_webviews", Json::object()),
-            Json::parse(R"([{"label":"main","windowLabel":"main"},{"label":"private-2","windowLabel":"private-2"}])"));
+  EXPECT_EQ(*run("webview", "webview_size", Json::object()),
+            Json({{"width", 640}, {"height", 480}}));
+  EXPECT_EQ(
+      *run("webview", "get_all_webviews", Json::object()),
+      Json::parse(
+          R"([{"label":"main","windowLabel":"main"},{"label":"private-2","windowLabel":"private-2"}])"));
 }
 
 TEST_F(CoreCommandsTest, PathCommandsResolveBaseDirectories) {

@@ -21,9 +21,10 @@ namespace {
 using fakes::FakeApp;
 
 // Every argument key any core command reads.
-constexpr std::string_view kKeys[] = {"path", "paths", "ext", "directory", "event", "handler",
-                                      "eventId", "target", "payload", "label", "x", "y", "rid",
-                                      "rgba", "width", "height", "bytes", "id", "items", "text"};
+constexpr std::string_view kKeys[] = {"path",    "paths",   "ext",    "directory", "event",
+                                      "handler", "eventId", "target", "payload",   "label",
+                                      "x",       "y",       "rid",    "rgba",      "width",
+                                      "height",  "bytes",   "id",     "items",     "text"};
 
 Json nested(std::size_t levels) {
   Json value = 1;
@@ -84,7 +85,7 @@ class HostileInputTest : public ::testing::Test {
     int answers = 0;
     CommandResult out = std::unexpected(std::string("(no answer)"));
     bridge->dispatch(bridge::PageCall{key, std::move(payload), main, "main",
-                              PageDocument::make("orvik-asset://localhost/index.html")},
+                                      PageDocument::make("orvik-asset://localhost/index.html")},
                      Responder([&](CommandResult r) {
                        ++answers;
                        out = std::move(r);
@@ -104,8 +105,8 @@ class HostileInputTest : public ::testing::Test {
 };
 
 TEST_F(HostileInputTest, EveryCoreCommandAnswersEveryKindOfArgumentsWithoutAFault) {
-  std::vector<Payload> payloads = {Json(nullptr), Json(7), Json("text"), Json::array(),
-                                   Json(true), Bytes{1, 2, 3}, Bytes{}};
+  std::vector<Payload> payloads = {Json(nullptr), Json(7),        Json("text"), Json::array(),
+                                   Json(true),    Bytes{1, 2, 3}, Bytes{}};
   for (const Json& value : hostile_values()) {
     Json args = Json::object();
     for (std::string_view key : kKeys) args[std::string(key)] = value;
@@ -128,7 +129,8 @@ class ImageFileTest : public HostileInputTest {
  protected:
   void SetUp() override {
     HostileInputTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("orvik-image-files-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() /
+          ("orvik-image-files-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -147,7 +149,11 @@ TEST_F(ImageFileTest, OnlyBoundedRegularFilesAreRead) {
     ::close(fd);
   }
   const auto small = dir / "small.png";
-  { std::FILE* f = std::fopen(small.c_str(), "wb"); std::fputs("not an image", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(small.c_str(), "wb");
+    std::fputs("not an image", f);
+    std::fclose(f);
+  }
   const auto link = dir / "link";
   std::filesystem::create_symlink("/dev/zero", link);
 
@@ -162,8 +168,8 @@ TEST_F(ImageFileTest, OnlyBoundedRegularFilesAreRead) {
       {link.string(), "cannot read " + link.string() + ": not a regular file"},
       {fifo.string(), "cannot read " + fifo.string() + ": not a regular file"},
       {big.string(), "cannot read " + big.string() + ": larger than 33554432 bytes"},
-      {(dir / "missing").string(), "cannot read " + (dir / "missing").string() +
-                                       ": No such file or directory"},
+      {(dir / "missing").string(),
+       "cannot read " + (dir / "missing").string() + ": No such file or directory"},
       {"", "cannot read : No such file or directory"},
       // Read, then handed to the decoder (none in this test).
       {small.string(), "image decoding is not available"},

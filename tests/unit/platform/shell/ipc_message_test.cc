@@ -11,7 +11,8 @@ namespace orvik::shell::bridge {
 namespace {
 
 constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef";
-const std::string kHead = R"({"key":"0123456789abcdef0123456789abcdef","doc":"https://app.test/x","cmd":)";
+const std::string kHead =
+    R"({"key":"0123456789abcdef0123456789abcdef","doc":"https://app.test/x","cmd":)";
 
 std::string text_of(const std::expected<bridge::IpcMessage, std::string>& m) {
   return m ? std::string() : m.error();
@@ -25,26 +26,32 @@ TEST(IpcMessageTest, OnlyTheRightKeyInTheInterfacesShapeMakesACall) {
     bridge::MessageShape shape;
     std::string_view error;  // "" for a call
   };
-  const std::string_view foreign = bridge::kForeignMessageText, malformed = bridge::kMalformedMessageText;
+  const std::string_view foreign = bridge::kForeignMessageText,
+                         malformed = bridge::kMalformedMessageText;
   const Case cases[] = {
       {kHead + R"("tts_stop","payload":{}})", text, ""},
       {kHead + R"("tts_stop"})", bytes, ""},
       {R"({"cmd":"tts_stop","payload":{}})", text, foreign},
-      {R"({"key":"0123456789abcdef0123456789abcdeF","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"({"key":"0123456789abcdef0123456789abcdeF","doc":"x","cmd":"a","payload":{}})", text,
+       foreign},
       {R"({"key":"0123456789abcdef","doc":"x","cmd":"a","payload":{}})", text, foreign},
-      {R"({"key":"0123456789abcdef0123456789abcdef0","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"({"key":"0123456789abcdef0123456789abcdef0","doc":"x","cmd":"a","payload":{}})", text,
+       foreign},
       {R"({"key":7,"cmd":"tts_stop"})", text, foreign},
-      {R"( {"key":"0123456789abcdef0123456789abcdef","doc":"x","cmd":"a","payload":{}})", text, foreign},
+      {R"( {"key":"0123456789abcdef0123456789abcdef","doc":"x","cmd":"a","payload":{}})", text,
+       foreign},
       {R"("just text")", text, foreign},
       {"", text, foreign},
-      {kHead + R"("tts_stop"})", text, malformed},                      // no arguments
-      {kHead + R"("tts_stop","payload":{}})", bytes, malformed},          // arguments and bytes
+      {kHead + R"("tts_stop"})", text, malformed},                // no arguments
+      {kHead + R"("tts_stop","payload":{}})", bytes, malformed},  // arguments and bytes
       {kHead + R"("a","payload":{},"doc":"https://app.test/"})", text, malformed},  // a second doc
-      {kHead + R"("a","payload":{}} )", text, ""},                       // white space after
+      {kHead + R"("a","payload":{}} )", text, ""},  // white space after
       {kHead + R"("a","payload":{}}x)", text, malformed},
       {kHead + R"(7,"payload":{}})", text, malformed},
-      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":"a","doc":"x","payload":{}})", text, malformed},
-      {R"({"key":"0123456789abcdef0123456789abcdef","doc":null,"cmd":"a","payload":{}})", text, malformed},
+      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":"a","doc":"x","payload":{}})", text,
+       malformed},
+      {R"({"key":"0123456789abcdef0123456789abcdef","doc":null,"cmd":"a","payload":{}})", text,
+       malformed},
       {R"({"key":"0123456789abcdef0123456789abcdef","doc":"x"})", bytes, malformed},
       {kHead + R"("a","payload":{"n":18446744073709551616},"extra":1})", text, malformed},
       {kHead + R"("a","payload":{"n":1},"side":["data"]})", side, ""},
@@ -79,7 +86,8 @@ TEST(IpcMessageTest, MembersAndArgumentsAsTheJsonReaderGivesThem) {
   EXPECT_EQ(args["d"], Json(2));  // the last of a repeated member
 
   // Numbers beyond 64 bits go to the general reader, which reads them as floating point.
-  auto big = bridge::read_ipc_message(kHead + R"("a","payload":{"total":18446744073709551616}})", kKey);
+  auto big =
+      bridge::read_ipc_message(kHead + R"("a","payload":{"total":18446744073709551616}})", kKey);
   ASSERT_TRUE(big) << big.error();
   EXPECT_TRUE(std::get<Json>(big->payload)["total"].is_number_float());
   EXPECT_EQ(big->document, "https://app.test/x");
@@ -87,8 +95,8 @@ TEST(IpcMessageTest, MembersAndArgumentsAsTheJsonReaderGivesThem) {
   auto bytes = bridge::read_ipc_message(kHead + R"("a"})", kKey, bridge::MessageShape::bytes);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::get<Json>(bytes->payload), Json::object());
-  auto side = bridge::read_ipc_message(kHead + R"("a","payload":{"n":1},"side":["data","z"]})", kKey,
-                               bridge::MessageShape::side_strings);
+  auto side = bridge::read_ipc_message(kHead + R"("a","payload":{"n":1},"side":["data","z"]})",
+                                       kKey, bridge::MessageShape::side_strings);
   ASSERT_TRUE(side);
   EXPECT_EQ(side->side_names, (std::vector<std::string>{"data", "z"}));
   EXPECT_EQ(std::get<Json>(side->payload), Json({{"n", 1}}));
@@ -99,23 +107,27 @@ TEST(IpcMessageTest, ArgumentsNestedTooDeeplyAreRefusedBothWays) {
     return std::string(levels, '[') + std::string(leaf) + std::string(levels, ']');
   };
   for (std::string_view leaf : {"1", "18446744073709551616"}) {  // the fast and the general reader
-    auto fits = bridge::read_ipc_message(kHead + R"("a","payload":)" + nested(bridge::kMaxPayloadNesting, leaf) + "}", kKey);
+    auto fits = bridge::read_ipc_message(
+        kHead + R"("a","payload":)" + nested(bridge::kMaxPayloadNesting, leaf) + "}", kKey);
     EXPECT_TRUE(fits) << leaf << ": " << fits.error();
     auto deeper = bridge::read_ipc_message(
         kHead + R"("a","payload":)" + nested(bridge::kMaxPayloadNesting + 1, leaf) + "}", kKey);
     EXPECT_EQ(text_of(deeper), bridge::kTooDeepText) << leaf;
-    auto far = bridge::read_ipc_message(kHead + R"("a","payload":)" + nested(100000, leaf) + "}", kKey);
+    auto far =
+        bridge::read_ipc_message(kHead + R"("a","payload":)" + nested(100000, leaf) + "}", kKey);
     EXPECT_EQ(text_of(far), bridge::kTooDeepText) << leaf;
   }
 }
 
 TEST(IpcMessageTest, EnvelopesKeepRejectionsAsPlainText) {
   EXPECT_EQ(bridge::reply_envelope(Json(nullptr)), R"({"ok":true,"value":null})");
-  EXPECT_EQ(bridge::reply_envelope(Json{{"b", 1}, {"a", "x"}}), R"({"ok":true,"value":{"a":"x","b":1}})");
+  EXPECT_EQ(bridge::reply_envelope(Json{{"b", 1}, {"a", "x"}}),
+            R"({"ok":true,"value":{"a":"x","b":1}})");
   EXPECT_EQ(bridge::reply_envelope(std::unexpected(std::string("Command \"x\" not found"))),
             R"({"ok":false,"error":"Command \"x\" not found"})");
   // Invalid UTF-8 in a value never throws.
-  EXPECT_EQ(bridge::reply_envelope(Json(std::string("\xff"))), "{\"ok\":true,\"value\":\"\xef\xbf\xbd\"}");
+  EXPECT_EQ(bridge::reply_envelope(Json(std::string("\xff"))),
+            "{\"ok\":true,\"value\":\"\xef\xbf\xbd\"}");
 }
 
 TEST(IpcMessageTest, PlainAnswersGoAsThemselvesAndTheRestAsTheEnvelope) {
@@ -149,11 +161,13 @@ TEST(IpcMessageTest, ScriptHoldsTheKeyAndKeysDiffer) {
   EXPECT_EQ(a.size(), 32u);
   EXPECT_NE(a, b);
   std::string script = bridge::ipc_script(a);
-  EXPECT_NE(script.find("var head = '{\"key\":\"" + a + "\",\"doc\":' + stringify(str(location.href))"),
-            std::string::npos);
+  EXPECT_NE(
+      script.find("var head = '{\"key\":\"" + a + "\",\"doc\":' + stringify(str(location.href))"),
+      std::string::npos);
   EXPECT_NE(script.find(bridge::kIpcGlobalName), std::string::npos);
-  EXPECT_EQ(bridge::event_delivery_script("orvik://update-progress", Json({{"received", 1}})),
-            R"(window.__ORVIK_IPC__&&window.__ORVIK_IPC__.__deliver("orvik://update-progress",{"received":1});)");
+  EXPECT_EQ(
+      bridge::event_delivery_script("orvik://update-progress", Json({{"received", 1}})),
+      R"(window.__ORVIK_IPC__&&window.__ORVIK_IPC__.__deliver("orvik://update-progress",{"received":1});)");
 }
 
 }  // namespace

@@ -20,15 +20,35 @@ TEST(UrlFastPath, PlainAsciiDomainsMatchTheGeneralRoute) {
     bool plain;  // whether the plain route takes it
   };
   constexpr std::array kCases = {
-      Case{"app.orvik.ir", true},     Case{"APP.Orvik.IR", true},     Case{"a-b.c-d.example", true},
-      Case{"x", true},                Case{"-", true},                Case{".", true},
-      Case{"..", true},               Case{"a..b.", true},            Case{"axn--b.example", true},
-      Case{"xn-a.example", true},     Case{"xn.example", true},       Case{"x.n--a", true},
-      Case{"1.2.3.4", true},          Case{"0x7F.1", true},           Case{"999999999999", true},
-      Case{"xn--bcher-kva.de", false}, Case{"XN--BCHER-KVA.de", false}, Case{"Xn--a.b", false},
-      Case{"a.xn--b", false},         Case{"a.xn--", false},          Case{"xn--", false},
-      Case{"", false},                Case{"app%2Eorvik.ir", false},  Case{"app_orvik.ir", false},
-      Case{"b\xC3\xBC" "cher.de", false}, Case{"a b", false},         Case{"a~b", false},
+      Case{"app.orvik.ir", true},
+      Case{"APP.Orvik.IR", true},
+      Case{"a-b.c-d.example", true},
+      Case{"x", true},
+      Case{"-", true},
+      Case{".", true},
+      Case{"..", true},
+      Case{"a..b.", true},
+      Case{"axn--b.example", true},
+      Case{"xn-a.example", true},
+      Case{"xn.example", true},
+      Case{"x.n--a", true},
+      Case{"1.2.3.4", true},
+      Case{"0x7F.1", true},
+      Case{"999999999999", true},
+      Case{"xn--bcher-kva.de", false},
+      Case{"XN--BCHER-KVA.de", false},
+      Case{"Xn--a.b", false},
+      Case{"a.xn--b", false},
+      Case{"a.xn--", false},
+      Case{"xn--", false},
+      Case{"", false},
+      Case{"app%2Eorvik.ir", false},
+      Case{"app_orvik.ir", false},
+      Case{"b\xC3\xBC"
+           "cher.de",
+           false},
+      Case{"a b", false},
+      Case{"a~b", false},
   };
   for (const auto& [text, plain] : kCases) {
     // The route appends to what the string holds, and leaves it as it was when it declines.
@@ -53,16 +73,23 @@ TEST(UrlFastPath, InputScanSeesEveryOffset) {
     std::string_view inserted, expected;
   };
   constexpr std::array kCases = {
-      Case{"\t", ""}, Case{"\n", ""}, Case{"\r", ""}, Case{"\x01", "%01"}, Case{"\x1F", "%1F"},
-      Case{"\xFF", "%EF%BF%BD"}, Case{"\xC3", "%EF%BF%BD"}, Case{"\x80", "%EF%BF%BD"}, Case{"\x9F", "%EF%BF%BD"},
+      Case{"\t", ""},
+      Case{"\n", ""},
+      Case{"\r", ""},
+      Case{"\x01", "%01"},
+      Case{"\x1F", "%1F"},
+      Case{"\xFF", "%EF%BF%BD"},
+      Case{"\xC3", "%EF%BF%BD"},
+      Case{"\x80", "%EF%BF%BD"},
+      Case{"\x9F", "%EF%BF%BD"},
       Case{"\xC3\xA4", "%C3%A4"},
   };
   for (const auto& [inserted, expected] : kCases) {
     for (std::size_t at = 0; at <= kPath.size(); ++at) {
-      std::string input = std::string(kHead) + std::string(kPath.substr(0, at)) + std::string(inserted) +
-                          std::string(kPath.substr(at)) + "/z";
-      std::string href = std::string(kHead) + std::string(kPath.substr(0, at)) + std::string(expected) +
-                         std::string(kPath.substr(at)) + "/z";
+      std::string input = std::string(kHead) + std::string(kPath.substr(0, at)) +
+                          std::string(inserted) + std::string(kPath.substr(at)) + "/z";
+      std::string href = std::string(kHead) + std::string(kPath.substr(0, at)) +
+                         std::string(expected) + std::string(kPath.substr(at)) + "/z";
       auto url = parse(input);
       ASSERT_TRUE(url.has_value()) << input;
       EXPECT_EQ(url->href(), href) << "inserted at " << at;
@@ -79,12 +106,9 @@ TEST(UrlFastPath, EncodeSetsOfEachComponent) {
     std::string_view skipped;        // bytes that end the component there instead
   };
   constexpr std::array kCases = {
-      Case{"https://h/p", "q", " \"<>`{}", "/\\?#"},
-      Case{"sc://h/p", "q", " \"<>`{}", "/?#"},
-      Case{"https://h/?p", "q", " \"<>'", "#"},
-      Case{"sc://h/?p", "q", " \"<>", "#"},
-      Case{"https://h/#p", "q", " \"<>`", ""},
-      Case{"sc:p", "q", "", "?#"},
+      Case{"https://h/p", "q", " \"<>`{}", "/\\?#"}, Case{"sc://h/p", "q", " \"<>`{}", "/?#"},
+      Case{"https://h/?p", "q", " \"<>'", "#"},      Case{"sc://h/?p", "q", " \"<>", "#"},
+      Case{"https://h/#p", "q", " \"<>`", ""},       Case{"sc:p", "q", "", "?#"},
   };
   constexpr std::string_view kHex = "0123456789ABCDEF";
   for (const auto& [before, after, encoded, skipped] : kCases) {

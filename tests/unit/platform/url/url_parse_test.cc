@@ -15,7 +15,8 @@ namespace {
 TEST(UrlParse, ComponentsOfAnAbsoluteAddress) {
   auto url = parse("HTTPS://us%65r:p%40ss@App.Example.ORG:8443/a/./b/../c%2fd?q=1 2&x='#fr ag");
   ASSERT_TRUE(url.has_value()) << url.error();
-  EXPECT_EQ(url->href(), "https://us%65r:p%40ss@app.example.org:8443/a/c%2fd?q=1%202&x=%27#fr%20ag");
+  EXPECT_EQ(url->href(),
+            "https://us%65r:p%40ss@app.example.org:8443/a/c%2fd?q=1%202&x=%27#fr%20ag");
   EXPECT_EQ(url->scheme(), "https");
   EXPECT_EQ(url->username(), "us%65r");
   EXPECT_EQ(url->password(), "p%40ss");
@@ -90,15 +91,21 @@ constexpr std::array kHostCases = {
     HostCase{"https://faß.example/", "xn--fa-hia.example"},
     HostCase{"https://BÜCHER.de/", "xn--bcher-kva.de"},
     HostCase{"https://xn--bcher-kva.de/", "xn--bcher-kva.de"},
-    HostCase{"https://a\xE3\x80\x82" "b.c/", "a.b.c"},  // ideographic full stop
+    HostCase{"https://a\xE3\x80\x82"
+             "b.c/",
+             "a.b.c"},  // ideographic full stop
     HostCase{"https://\xE2\x98\x83.net/", "xn--n3h.net"},
     // The Bidi Rule, for every label once one label holds right-to-left text.
     HostCase{"https://\xD7\x90.com/", "xn--4db.com"},
-    HostCase{"https://\xD7\x90" "1/", "xn--1-zhc"},
-    HostCase{"https://1.\xD7\x90/", ""},             // a label starting with a digit
-    HostCase{"https://\xD9\xA1/", ""},               // an Arabic-Indic digit first
-    HostCase{"https://\xD7\x90-\xD6\xB0/", ""},       // ends in "-" and a mark
-    HostCase{"https://\xD8\xA7\xD9\xA1" "1/", ""},   // Arabic-Indic and European digits together
+    HostCase{"https://\xD7\x90"
+             "1/",
+             "xn--1-zhc"},
+    HostCase{"https://1.\xD7\x90/", ""},         // a label starting with a digit
+    HostCase{"https://\xD9\xA1/", ""},           // an Arabic-Indic digit first
+    HostCase{"https://\xD7\x90-\xD6\xB0/", ""},  // ends in "-" and a mark
+    HostCase{"https://\xD8\xA7\xD9\xA1"
+             "1/",
+             ""},  // Arabic-Indic and European digits together
     HostCase{"https://4294967296/", ""},
     HostCase{"https://1.2.3.4.5/", ""},
     HostCase{"https://1.2.3.08/", ""},
@@ -204,7 +211,8 @@ TEST(UrlParse, PortsAndDefaults) {
 
 TEST(UrlParse, PercentEncodingAndIllFormedUtf8) {
   // Ill-formed UTF-8 is read as U+FFFD, as a string of code points would carry it.
-  EXPECT_EQ(parse("https://h/\xFF?\xC3#\xE2\x82")->href(), "https://h/%EF%BF%BD?%EF%BF%BD#%EF%BF%BD");
+  EXPECT_EQ(parse("https://h/\xFF?\xC3#\xE2\x82")->href(),
+            "https://h/%EF%BF%BD?%EF%BF%BD#%EF%BF%BD");
   EXPECT_EQ(parse("https://h/\xE2\x82\xAC \"<>`{}")->pathname(), "/%E2%82%AC%20%22%3C%3E%60%7B%7D");
   EXPECT_EQ(parse("sc://h/?'")->query(), "'");
   EXPECT_EQ(parse("https://h/?'")->query(), "%27");
@@ -262,8 +270,15 @@ TEST(UrlOrigin, SameOrigin) {
 TEST(UrlParse, SerializationIsStable) {
   // Whatever the parser gives, parsing its serialization again gives the same serialization.
   constexpr std::array kInputs = {
-      "web+demo:/path/..//not-a-host/", "https://h/a/..//b", "sc:/..//x", "http://h/%2e%2E/./",
-      "file:////server/share", "sc://h?#", "https://h/ä?ä#ä", "sc: x ", "a:/.//b",
+      "web+demo:/path/..//not-a-host/",
+      "https://h/a/..//b",
+      "sc:/..//x",
+      "http://h/%2e%2E/./",
+      "file:////server/share",
+      "sc://h?#",
+      "https://h/ä?ä#ä",
+      "sc: x ",
+      "a:/.//b",
   };
   for (std::string_view input : kInputs) {
     auto once = parse(input);

@@ -29,8 +29,10 @@ TEST(UrlPatternMatch, DoesNotAllocate) {
   auto init = parse_constructor_string("https://*." + std::string(build::kDomain)).value();
   init.pathname = init.search = init.hash = "*";
   UrlPattern pattern = UrlPattern::compile(init).value();
-  auto url = parse("https://" + std::string(build::kServiceHost) + ":8443/app/x?standalone=1#y").value();
-  auto other = parse("https://" + std::string(build::kServiceHost) + "/app/starlingkeep?sv=1").value();
+  auto url =
+      parse("https://" + std::string(build::kServiceHost) + ":8443/app/x?standalone=1#y").value();
+  auto other =
+      parse("https://" + std::string(build::kServiceHost) + "/app/starlingkeep?sv=1").value();
 
   long before = allocations;
   bool with_port = pattern.matches(url);

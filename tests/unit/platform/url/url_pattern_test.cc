@@ -41,7 +41,8 @@ constexpr Field kProtocol = &UrlPatternInit::protocol, kUsername = &UrlPatternIn
 std::string with_hosts(std::string_view templ) {
   std::string out(templ);
   auto replace = [&out](std::string_view key, std::string_view value) {
-    for (std::size_t at; (at = out.find(key)) != std::string::npos;) out.replace(at, key.size(), value);
+    for (std::size_t at; (at = out.find(key)) != std::string::npos;)
+      out.replace(at, key.size(), value);
   };
   replace("{service}", build::kServiceHost);
   replace("{second}", build::kSecondServiceHost);
@@ -61,15 +62,16 @@ constexpr std::array kMatchCases = {
     MatchCase{"https://{service}/a/b/c.html?x=1&y=%20#frag/ment", true, false, true},
     MatchCase{"https://{service}/?", true, false, true},
     MatchCase{"https://{service}/#", true, false, true},
-    MatchCase{"https://{SERVICE}/x", true, false, true},  // upper case, folded by the parser
+    MatchCase{"https://{SERVICE}/x", true, false, true},     // upper case, folded by the parser
     MatchCase{"https://{service}:443/", true, false, true},  // the default port is no port
     MatchCase{"https://user:secret@{service}/", true, false, true},  // user information is "*"
-    MatchCase{"https://{service}:8443/", false, false, false},  // no port in a pattern is the default port
+    MatchCase{"https://{service}:8443/", false, false,
+              false},  // no port in a pattern is the default port
     MatchCase{"http://{service}/", false, false, false},
     MatchCase{"wss://{service}/", false, false, false},
     MatchCase{"https://{second}/play", false, true, true},
     MatchCase{"https://deep.sub.{domain}/", false, false, true},
-    MatchCase{"https://{domain}/", false, false, false},  // the bare domain has no "." before it
+    MatchCase{"https://{domain}/", false, false, false},    // the bare domain has no "." before it
     MatchCase{"https://{service}./", false, false, false},  // a trailing dot is another host
     MatchCase{"https://{service}.evil.example/", false, false, false},
     MatchCase{"https://evil{domain}/", false, false, false},
@@ -119,20 +121,34 @@ TEST(ConstructorString, SplitsIntoComponents) {
     UrlPatternInit expected;
   };
   const Case cases[] = {
-      {"https://example.org", init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, ""}})},
-      {"https://*.example.org", init_of({{kProtocol, "https"}, {kHostname, "*.example.org"}, {kPort, ""}})},
-      {"https://example.org:8080/a/*/b?q#h",
-       init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, "8080"}, {kPathname, "/a/*/b"},
-                {kSearch, "q"}, {kHash, "h"}})},
-      {"https://u\\:p@example.org/",
-       init_of({{kProtocol, "https"}, {kUsername, "u"}, {kPassword, "p"}, {kHostname, "example.org"}, {kPort, ""},
-                {kPathname, "/"}})},
-      {"https://example.org#h",
-       init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, ""}, {kPathname, "/"}, {kSearch, ""},
-                {kHash, "h"}})},
+      {"https://example.org",
+       init_of({{kProtocol, "https"}, {kHostname, "example.org"}, {kPort, ""}})},
+      {"https://*.example.org",
+       init_of({{kProtocol, "https"}, {kHostname, "*.example.org"}, {kPort, ""}})},
+      {"https://example.org:8080/a/*/b?q#h", init_of({{kProtocol, "https"},
+                                                      {kHostname, "example.org"},
+                                                      {kPort, "8080"},
+                                                      {kPathname, "/a/*/b"},
+                                                      {kSearch, "q"},
+                                                      {kHash, "h"}})},
+      {"https://u\\:p@example.org/", init_of({{kProtocol, "https"},
+                                              {kUsername, "u"},
+                                              {kPassword, "p"},
+                                              {kHostname, "example.org"},
+                                              {kPort, ""},
+                                              {kPathname, "/"}})},
+      {"https://example.org#h", init_of({{kProtocol, "https"},
+                                         {kHostname, "example.org"},
+                                         {kPort, ""},
+                                         {kPathname, "/"},
+                                         {kSearch, ""},
+                                         {kHash, "h"}})},
       {"https://[\\:\\:1]:8080/",
-       init_of({{kProtocol, "https"}, {kHostname, "[\\:\\:1]"}, {kPort, "8080"}, {kPathname, "/"}})},
-      {"data:*", init_of({{kProtocol, "data"}, {kHostname, ""}, {kPort, ""}, {kPathname, "*"}})},  // no authority
+       init_of(
+           {{kProtocol, "https"}, {kHostname, "[\\:\\:1]"}, {kPort, "8080"}, {kPathname, "/"}})},
+      {"data:*",
+       init_of(
+           {{kProtocol, "data"}, {kHostname, ""}, {kPort, ""}, {kPathname, "*"}})},  // no authority
   };
   for (const auto& [text, expected] : cases) {
     auto init = parse_constructor_string(text);
@@ -150,25 +166,30 @@ TEST(ConstructorString, SplitsIntoComponents) {
 
 TEST(ConstructorString, RefusesEveryOtherPatternSyntax) {
   constexpr std::array kRefused = {
-      "https://:sub.example.org",      // named group
-      "https://u:p@example.org/",      // ":p" is a named group too; a password needs "\\:"
-      "https://[::1]/",                // ":" in a pattern needs its escape, "[\\:\\:1]"
-      "https://(a|b).example.org",     // regular expression
-      "https://{www.}?example.org",    // group with a modifier
-      "https://example.org/*?",        // modifier on a wildcard
-      "https://example.org/*?q",       // "?" after "*" is its modifier, not the search
-      "https://example.org/**",        // "*" as a modifier
-      "https://example.org/a+",        // stray modifier
-      "https://example.org/\\",        // dangling escape
-      "/relative/*",                   // no protocol, and no base to take it from
+      "https://:sub.example.org",    // named group
+      "https://u:p@example.org/",    // ":p" is a named group too; a password needs "\\:"
+      "https://[::1]/",              // ":" in a pattern needs its escape, "[\\:\\:1]"
+      "https://(a|b).example.org",   // regular expression
+      "https://{www.}?example.org",  // group with a modifier
+      "https://example.org/*?",      // modifier on a wildcard
+      "https://example.org/*?q",     // "?" after "*" is its modifier, not the search
+      "https://example.org/**",      // "*" as a modifier
+      "https://example.org/a+",      // stray modifier
+      "https://example.org/\\",      // dangling escape
+      "/relative/*",                 // no protocol, and no base to take it from
       "",
   };
-  for (std::string_view text : kRefused) EXPECT_FALSE(parse_constructor_string(text).has_value()) << text;
+  for (std::string_view text : kRefused)
+    EXPECT_FALSE(parse_constructor_string(text).has_value()) << text;
 }
 
 TEST(UrlPatternCompile, CanonicalizesFixedText) {
-  auto pattern = UrlPattern::compile(init_of({{kProtocol, "https:"}, {kHostname, "*.EXAMPLE.org"}, {kPort, "443"},
-                                              {kPathname, "/a b/../c/*"}, {kSearch, "?q=a b"}, {kHash, "#x y"}}));
+  auto pattern = UrlPattern::compile(init_of({{kProtocol, "https:"},
+                                              {kHostname, "*.EXAMPLE.org"},
+                                              {kPort, "443"},
+                                              {kPathname, "/a b/../c/*"},
+                                              {kSearch, "?q=a b"},
+                                              {kHash, "#x y"}}));
   ASSERT_TRUE(pattern.has_value()) << pattern.error();
   const UrlPatternInit& c = pattern->components();
   EXPECT_EQ(c.protocol, "https");
@@ -185,10 +206,12 @@ TEST(UrlPatternCompile, CanonicalizesFixedText) {
 TEST(UrlPatternCompile, RefusesTextThatWouldBeCutShort) {
   // The standard's hostname and port canonicalization would drop what follows a delimiter or a
   // non-digit; such text is refused rather than quietly narrowed.
-  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "example.org/x"}})).has_value());
+  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "example.org/x"}}))
+                   .has_value());
   EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kPort, "80x"}})).has_value());
   EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kPort, "70000"}})).has_value());
-  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "exa mple.org"}})).has_value());
+  EXPECT_FALSE(UrlPattern::compile(init_of({{kProtocol, "https"}, {kHostname, "exa mple.org"}}))
+                   .has_value());
 }
 
 TEST(UrlPatternMatch, WildcardsMatchRunsOfAnyLength) {
@@ -198,7 +221,7 @@ TEST(UrlPatternMatch, WildcardsMatchRunsOfAnyLength) {
     std::string_view host;
     bool match;
   };
-  constexpr std::array kCases = {Case{"abc", true}, Case{"aXbYc", true}, Case{"abbbc", true},
+  constexpr std::array kCases = {Case{"abc", true},  Case{"aXbYc", true}, Case{"abbbc", true},
                                  Case{"ac", false},  Case{"abcx", false}, Case{"xabc", false},
                                  Case{"acb", false}, Case{"abcbc", true}};
   for (const auto& [host, match] : kCases) {

@@ -15,8 +15,10 @@ namespace orvik::url {
 namespace {
 
 std::filesystem::path testdata_path() {
-  if (const char* env = std::getenv("ORVIK_URL_TESTDATA"); env != nullptr && *env != '\0') return env;
-  return std::filesystem::path(ORVIK_SOURCE_DIR) / ".." / "shared" / "testdata" / "url" / "urltestdata.json";
+  if (const char* env = std::getenv("ORVIK_URL_TESTDATA"); env != nullptr && *env != '\0')
+    return env;
+  return std::filesystem::path(ORVIK_SOURCE_DIR) / ".." / "shared" / "testdata" / "url" /
+         "urltestdata.json";
 }
 
 // The vectors hold a few lone UTF-16 surrogates written as \uXXXX escapes. A URL API takes
@@ -76,7 +78,8 @@ nlohmann::json api_view(const Url& url) {
   std::string host(url.hostname());
   if (!port.empty()) host += ":" + port;
   std::string search = url.query() && !url.query()->empty() ? "?" + std::string(*url.query()) : "";
-  std::string hash = url.fragment() && !url.fragment()->empty() ? "#" + std::string(*url.fragment()) : "";
+  std::string hash =
+      url.fragment() && !url.fragment()->empty() ? "#" + std::string(*url.fragment()) : "";
   return {{"href", url.href()},
           {"origin", url.origin().serialize()},
           {"protocol", std::string(url.scheme()) + ":"},
@@ -130,7 +133,8 @@ TEST(UrlWebPlatformTests, EveryEntryMatches) {
       continue;
     }
     if (!result) {
-      failures += label + ": failed (" + result.error() + "), expected " + entry["href"].get<std::string>() + "\n";
+      failures += label + ": failed (" + result.error() + "), expected " +
+                  entry["href"].get<std::string>() + "\n";
       continue;
     }
     nlohmann::json got = api_view(*result);

@@ -64,7 +64,8 @@ inline shell::Invoke make_call(std::string command, shell::Payload payload,
   call.payload = std::move(payload);
   // As the bridge judges a call: by the document the window's web view has committed.
   if (window && window->webview()) {
-    if (auto address = window->webview()->url()) call.document = shell::PageDocument::make(*address);
+    if (auto address = window->webview()->url())
+      call.document = shell::PageDocument::make(*address);
   }
   call.window = std::move(window);
   call.app = app;

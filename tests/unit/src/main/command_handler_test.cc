@@ -58,7 +58,7 @@ TEST(CommandHandler, TableHoldsTheShellCommandsOnce) {
 struct ArgCase {
   std::string_view command;
   shell::Payload payload;
-  std::string text;       // the whole text, or its beginning when `prefix`
+  std::string text;  // the whole text, or its beginning when `prefix`
   bool prefix = false;
 };
 
@@ -139,8 +139,8 @@ TEST(CommandHandler, SynchronousOnTheCallingThreadAsynchronousAsATask) {
   EXPECT_EQ(sync_call.thread(), std::this_thread::get_id());
 
   test::CallRecorder async_call;
-  shell::Invoke ctl =
-      test::make_call("orvik_window_ctl", shell::Json{{"op", "maximize"}}, window, &app, async_call);
+  shell::Invoke ctl = test::make_call("orvik_window_ctl", shell::Json{{"op", "maximize"}}, window,
+                                      &app, async_call);
   ASSERT_TRUE(command_handler(test::default_desktop(), ctl));
   EXPECT_EQ(text_of(async_call.wait()), "(value) null");
   EXPECT_NE(async_call.thread(), std::this_thread::get_id());

@@ -60,7 +60,8 @@ TEST(StartAddress, BuiltInAddressIsTheServicePanel) {
 
 TEST(StartAddress, FirstArgumentOnlyWhenHttpsOnTheServiceHost) {
   std::string upper_host;
-  for (const char c : kHost) upper_host += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char c : kHost)
+    upper_host += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   struct Case {
     std::vector<std::string> argv;
     bool accepted;  // argv[1] exactly as written, else the built-in address
@@ -104,16 +105,15 @@ TEST(WebKitEnvironment, SetsOnlyAbsentSwitches) {
     std::string expect_dmabuf, expect_compositing;
   };
   const std::array cases = {
-      Case{nullptr, nullptr, "1", "1"},
-      Case{"0", nullptr, "0", "1"},
-      Case{"", "0", "", "0"},
-      Case{nullptr, "", "1", ""},
-      Case{"yes", "1", "yes", "1"},
+      Case{nullptr, nullptr, "1", "1"}, Case{"0", nullptr, "0", "1"}, Case{"", "0", "", "0"},
+      Case{nullptr, "", "1", ""},       Case{"yes", "1", "yes", "1"},
   };
   for (const auto& c : cases) {
     const auto put = [](const char* name, const char* value) {
-      if (value) ::setenv(name, value, 1);
-      else ::unsetenv(name);
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
     };
     put("WEBKIT_DISABLE_DMABUF_RENDERER", c.dmabuf);
     put("WEBKIT_DISABLE_COMPOSITING_MODE", c.compositing);
@@ -131,7 +131,7 @@ TEST(WindowTitle, PersianForEveryPersianLanguageIdentifier) {
   constexpr std::array cases = {
       Case{0x0429, kPersianTitle}, Case{0x0029, kPersianTitle}, Case{0x0829, kPersianTitle},
       Case{0x0409, kEnglishTitle}, Case{0x0C01, kEnglishTitle}, Case{0x0000, kEnglishTitle},
-      Case{0x0428, kEnglishTitle},           // Tajik: a neighbour, not Persian
+      Case{0x0428, kEnglishTitle},  // Tajik: a neighbour, not Persian
   };
   for (const auto& [langid, title] : cases) EXPECT_EQ(window_title_for(langid), title) << langid;
 }

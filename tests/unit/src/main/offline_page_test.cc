@@ -20,8 +20,10 @@ std::optional<std::string> decode_literal(std::string_view literal) {
   std::u32string chars;
   std::string out;
   const auto put = [&](char32_t c) {
-    if (c < 0x80) out += static_cast<char>(c);
-    else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    if (c < 0x80)
+      out += static_cast<char>(c);
+    else if (c < 0x800)
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
     else if (c < 0x10000)
       out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
               static_cast<char>(0x80 | (c & 0x3F))};
@@ -42,7 +44,8 @@ std::optional<std::string> decode_literal(std::string_view literal) {
       out += e;
     } else if (e == 'u') {
       unsigned v = 0;
-      if (std::from_chars(literal.data() + i + 1, literal.data() + i + 5, v, 16).ptr != literal.data() + i + 5)
+      if (std::from_chars(literal.data() + i + 1, literal.data() + i + 5, v, 16).ptr !=
+          literal.data() + i + 5)
         return std::nullopt;
       i += 4;
       if (v >= 0xD800 && v < 0xDC00) {

@@ -34,8 +34,8 @@ struct Case {
 TEST(OwnPage, SchemeHostAndLabel) {
   const std::array cases = {
       Case{"start address", "main", on_host("https://", "/app/starlingkeep?standalone=1"), true},
-      Case{"other port, path, query, fragment", "main",
-           on_host("https://", ":8443/x/y?q=1#frag"), true},
+      Case{"other port, path, query, fragment", "main", on_host("https://", ":8443/x/y?q=1#frag"),
+           true},
       Case{"user information", "main", on_host("https://u:p@", "/"), true},
       Case{"scheme and host in capitals", "main", "HTTPS://" + upper(build::kServiceHost) + "/",
            true},

@@ -23,7 +23,10 @@ TEST(ScriptQuote, EscapesExactlyTheNamedCharacters) {
       Case{"\t\r\n", R"("\t\r\n")"},
       Case{std::string_view("a\0b", 3), R"("a\0b")"},
       // Before a digit, NUL takes the code-point form: "\01" would be another character.
-      Case{std::string_view("\0" "1", 2), R"("\u{0}1")"},
+      Case{std::string_view("\0"
+                            "1",
+                            2),
+           R"("\u{0}1")"},
       Case{"\x01\x1b\x1f\x7f", R"("\u{1}\u{1b}\u{1f}\u{7f}")"},
       Case{"\xC2\x85\xC2\xA0", R"("\u{85}\u{a0}")"},              // NEL, no-break space
       Case{" ", R"(" ")"},                                        // the space stands
@@ -37,9 +40,10 @@ TEST(ScriptQuote, EscapesExactlyTheNamedCharacters) {
       Case{"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},           // emoji stands
       Case{"\xF3\xA0\x80\x81", R"("\u{e0001}")"},                 // language tag
       Case{"\xCD\xB8", R"("\u{378}")"},                           // unassigned
-      Case{"\xD9\x86\xDA\xAF\xD9\x87\xD8\xA8\xD8\xA7\xD9\x86", "\"\xD9\x86\xDA\xAF\xD9\x87\xD8\xA8\xD8\xA7\xD9\x86\""},
+      Case{"\xD9\x86\xDA\xAF\xD9\x87\xD8\xA8\xD8\xA7\xD9\x86",
+           "\"\xD9\x86\xDA\xAF\xD9\x87\xD8\xA8\xD8\xA7\xD9\x86\""},
       Case{"caf\xC3\xA9 \xE4\xB8\xAD", "\"caf\xC3\xA9 \xE4\xB8\xAD\""},
-      Case{"\xFF", "\"\xEF\xBF\xBD\""},                           // an ill-formed byte
+      Case{"\xFF", "\"\xEF\xBF\xBD\""},  // an ill-formed byte
       Case{"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quote_for_script(text), quoted) << text;

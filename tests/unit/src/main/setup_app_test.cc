@@ -12,20 +12,19 @@
 
 #include "orvik/build_settings.h"
 #include "page-scripts/desktop_bridge.h"
+#include "src/main/desktop_state.h"
 #include "src/main/init_script.h"
 #include "src/main/setup_app.h"
-#include "src/main/desktop_state.h"
 #include "src/main/window_title.h"
-#include "tests/unit/support/temp_dir.h"
 #include "tests/unit/support/fake_app.h"
+#include "tests/unit/support/temp_dir.h"
 
 namespace orvik::main {
 namespace {
 
 // The setup step on a program state of its own, which lives as long as the test's application
 // may need it.
-std::expected<void, std::string> run_setup(shell::App& app, std::string title,
-                                           std::string start) {
+std::expected<void, std::string> run_setup(shell::App& app, std::string title, std::string start) {
   static std::vector<std::unique_ptr<DesktopState>> states;
   states.push_back(std::make_unique<DesktopState>(std::move(start)));
   return setup_app(app, *states.back(), std::move(title));
@@ -57,9 +56,15 @@ TEST(MainTarget, HttpTestIsOnTheFirstFourBytes) {
     bool local;
   };
   constexpr std::array cases = {
-      Case{"https://h/app/p", false}, Case{"http://h/app/p", false}, Case{"httpx://h/", false},
-      Case{"", true}, Case{"htt", true}, Case{"ftp://h/", true}, Case{"HTTPS://h/", true},
-      Case{"index.html", true}, Case{" https://h/", true},
+      Case{"https://h/app/p", false},
+      Case{"http://h/app/p", false},
+      Case{"httpx://h/", false},
+      Case{"", true},
+      Case{"htt", true},
+      Case{"ftp://h/", true},
+      Case{"HTTPS://h/", true},
+      Case{"index.html", true},
+      Case{" https://h/", true},
   };
   for (const auto& [address, local] : cases) {
     const auto target = main_target(address);

@@ -17,11 +17,20 @@ struct RateCase {
 };
 
 constexpr std::array kRates = {
-    RateCase{std::nullopt, 0},  RateCase{1.0f, 0},     RateCase{0.5f, -50},
-    RateCase{0.875f, -13},      RateCase{0.1f, -90},   RateCase{0.05f, -90},
-    RateCase{0.0f, -90},        RateCase{-3.0f, -90},  RateCase{1.125f, 13},
-    RateCase{1.25f, 25},        RateCase{1.5f, 50},    RateCase{1.99f, 99},
-    RateCase{2.0f, 100},        RateCase{7.0f, 100},
+    RateCase{std::nullopt, 0},
+    RateCase{1.0f, 0},
+    RateCase{0.5f, -50},
+    RateCase{0.875f, -13},
+    RateCase{0.1f, -90},
+    RateCase{0.05f, -90},
+    RateCase{0.0f, -90},
+    RateCase{-3.0f, -90},
+    RateCase{1.125f, 13},
+    RateCase{1.25f, 25},
+    RateCase{1.5f, 50},
+    RateCase{1.99f, 99},
+    RateCase{2.0f, 100},
+    RateCase{7.0f, 100},
     RateCase{std::numeric_limits<float>::infinity(), 100},
     RateCase{-std::numeric_limits<float>::infinity(), -90},
 };
@@ -38,8 +47,9 @@ struct LangCase {
 };
 
 constexpr std::array kLangs = {
-    LangCase{"fa-IR", "fa"}, LangCase{"en_US", "en"}, LangCase{"ar", "ar"},
-    LangCase{"", ""},        LangCase{"-IR", ""},     LangCase{"_x", ""},
+    LangCase{"fa-IR", "fa"},      LangCase{"en_US", "en"},
+    LangCase{"ar", "ar"},         LangCase{"", ""},
+    LangCase{"-IR", ""},          LangCase{"_x", ""},
     LangCase{"zh_Hant-TW", "zh"}, LangCase{"de-CH_x", "de"},
 };
 

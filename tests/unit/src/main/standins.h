@@ -40,9 +40,10 @@ class StandIns {
 
   // A program that records its arguments in logs/NAME.log and exits with `status`.
   void add_recorder(const std::string& name, int status = 0) {
-    write_script(name, "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '%s\\n' '--end--'; } >> '" +
-                           (logs() / (name + ".log")).string() + "'\nexit " +
-                           std::to_string(status) + "\n");
+    write_script(
+        name,
+        "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '%s\\n' '--end--'; } >> '" +
+            (logs() / (name + ".log")).string() + "'\nexit " + std::to_string(status) + "\n");
   }
   // "which" that answers like the real one for programs in bin/, recording its calls.
   void add_which() {

@@ -89,8 +89,8 @@ TEST_F(UpdateCommands, RefusedNameCreatesNothingAndKeepsTheSlot) {
 
 TEST_F(UpdateCommands, ChunksAppendAndReportProgress) {
   ASSERT_TRUE(begin("orvik.deb", 200));
-  EXPECT_EQ(text_of(chunk("QQ")), "(value) 1");             // 1 of 200: 0.5 rounds up
-  EXPECT_EQ(text_of(chunk("")), "(value) 1");               // empty: nothing appended
+  EXPECT_EQ(text_of(chunk("QQ")), "(value) 1");              // 1 of 200: 0.5 rounds up
+  EXPECT_EQ(text_of(chunk("")), "(value) 1");                // empty: nothing appended
   EXPECT_EQ(text_of(chunk("Q\r\nkNE\nRA==")), "(value) 5");  // "BCD" then "D"
   EXPECT_EQ(text_of(chunk("bad-base64")), kBadBase64);
   const auto events = app_.emitted();

@@ -18,9 +18,9 @@ struct Case {
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 constexpr std::array kCases = {
-    Case{0, 0, -1},      Case{5000, 0, -1},   Case{0, 200, 0},     Case{1, 200, 1},
-    Case{199, 200, 100}, Case{200, 200, 100}, Case{900, 200, 100}, Case{1, 3, 33},
-    Case{2, 3, 67},      Case{1, 1000, 0},    Case{5, 1000, 1},    Case{kMax, kMax, 100},
+    Case{0, 0, -1},           Case{5000, 0, -1},   Case{0, 200, 0},     Case{1, 200, 1},
+    Case{199, 200, 100},      Case{200, 200, 100}, Case{900, 200, 100}, Case{1, 3, 33},
+    Case{2, 3, 67},           Case{1, 1000, 0},    Case{5, 1000, 1},    Case{kMax, kMax, 100},
     Case{kMax / 2, kMax, 50},
 };
 

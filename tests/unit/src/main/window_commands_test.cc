@@ -82,16 +82,18 @@ TEST_F(WindowCtl, FailuresReportedAndIgnored) {
     std::string result;
   };
   const std::vector<Case> cases = {
-      {"close", "close", "E"},          {"front", "show", "(value) null"},
-      {"front", "focus", "E"},          {"framed", "set_decorations", "E"},
-      {"frameless", "set_decorations", "E"}, {"maximize", "maximize", "E"},
+      {"close", "close", "E"},
+      {"front", "show", "(value) null"},
+      {"front", "focus", "E"},
+      {"framed", "set_decorations", "E"},
+      {"frameless", "set_decorations", "E"},
+      {"maximize", "maximize", "E"},
       {"fullscreen", "set_fullscreen", "E"},
   };
   for (const auto& [op, failing, result] : cases) {
     auto window = std::make_shared<fakes::FakeWindow>("main");
     window->fail(std::string(failing), "E");
-    EXPECT_EQ(text_of(dispatch("orvik_window_ctl", shell::Json{{"op", op}}, window).result),
-              result)
+    EXPECT_EQ(text_of(dispatch("orvik_window_ctl", shell::Json{{"op", op}}, window).result), result)
         << op << " with " << failing << " failing";
   }
 }

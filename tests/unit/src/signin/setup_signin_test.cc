@@ -7,8 +7,8 @@
 #include "src/main/desktop_state.h"
 #include "src/main/setup_app.h"
 #include "src/signin/signout_watch.h"
-#include "tests/unit/support/fake_app.h"
 #include "tests/unit/src/signin/scaffold.h"
+#include "tests/unit/support/fake_app.h"
 
 namespace orvik::signin {
 namespace {
@@ -50,7 +50,7 @@ TEST_F(SetupSignin, HandoffFirstThenTheWatchOnTheStartAddress) {
     ASSERT_TRUE(main::setup_app(app_, desktop_, "t").has_value());
     const auto created = app_.created_windows();
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].url, kStart);  // the hand-off found no store
+    EXPECT_EQ(created[0].url, kStart);        // the hand-off found no store
     EXPECT_EQ(signout_baseline.load(), 300);  // the stamp of before this start is not news
 
     const auto window = app_.fake_window("main");
@@ -67,7 +67,8 @@ TEST_F(SetupSignin, HandoffFirstThenTheWatchOnTheStartAddress) {
   });
   EXPECT_EQ(lines, (std::vector<std::string>{"[orvik-signin] start: own sign-in (no-vault)", kWipe,
                                              kWipe}));
-  EXPECT_EQ(wipes(app_), (std::vector<std::string>{"clear_all_browsing_data", "navigate " + kStart,
+  EXPECT_EQ(wipes(app_),
+            (std::vector<std::string>{"clear_all_browsing_data", "navigate " + kStart,
                                       "clear_all_browsing_data", "navigate " + kStart}));
 }
 

@@ -78,8 +78,7 @@ TEST(SharedSignout, StampFollowsTheStoredOne) {
   };
   const std::array kCases = {
       Case{std::to_string(future), future + 1},  // the clock stands behind the stored stamp
-      Case{"1000\n", std::nullopt},
-      Case{"garbage", std::nullopt},
+      Case{"1000\n", std::nullopt}, Case{"garbage", std::nullopt},
       Case{std::to_string(kMax), std::nullopt},  // + 1 wraps; the clock decides
   };
   for (const auto& c : kCases) {

@@ -12,8 +12,8 @@
 #include "src/main/start_address.h"
 #include "src/signin/signout_watch.h"
 #include "tests/unit/src/main/command_call.h"
-#include "tests/unit/support/fake_app.h"
 #include "tests/unit/src/signin/scaffold.h"
+#include "tests/unit/support/fake_app.h"
 
 namespace orvik::signin {
 namespace {
@@ -22,11 +22,11 @@ namespace {
 SignoutBaseline& signout_baseline = main::test::default_desktop().signout_baseline;
 
 using namespace std::chrono_literals;
+using main::builtin_start_address;
+using main::test::text_of;
 using shell::Json;
 using signin_test::SigninSandbox;
 using signin_test::stderr_lines_of;
-using main::builtin_start_address;
-using main::test::text_of;
 
 std::string log_line(std::string_view message) { return "[orvik-signin] " + std::string(message); }
 
@@ -41,7 +41,8 @@ class SigninCommands : public ::testing::Test {
                                                         std::shared_ptr<shell::Window> window) {
     std::string result;
     auto lines = stderr_lines_of([&] {
-      const auto dispatched = main::test::dispatch(std::move(command), std::move(args), window, &app_);
+      const auto dispatched =
+          main::test::dispatch(std::move(command), std::move(args), window, &app_);
       result = dispatched.handled ? text_of(dispatched.result) : "(not handled)";
     });
     return {result, lines};
@@ -141,9 +142,9 @@ TEST_F(SigninCommands, LockHeldElsewhereIsBusyAfterTheTimeOut) {
 }
 
 TEST_F(SigninCommands, StoreUnreachable) {
-  EXPECT_EQ(call("orvik_signin_state", Json::object(), main_),
-            (std::pair<std::string, std::vector<std::string>>{R"((value) {"signed_in":false})",
-                                                               {}}));
+  EXPECT_EQ(
+      call("orvik_signin_state", Json::object(), main_),
+      (std::pair<std::string, std::vector<std::string>>{R"((value) {"signed_in":false})", {}}));
   const auto [forget, lines] = call("orvik_signin_forget", Json::object(), panel_);
   EXPECT_EQ(forget, "no-vault");
   EXPECT_EQ(lines, std::vector<std::string>{log_line("forget: no-vault")});
@@ -162,9 +163,9 @@ TEST_F(SigninCommands, ForgetHereWithTheSwitchOffStillWipesItsWindow) {
   const auto [again, wiped] = call("orvik_signin_forget_here", Json::object(), main_);
   EXPECT_EQ(again, "(value) false");
   EXPECT_EQ(wiped, std::vector<std::string>{log_line("forget: this app clears its cookies now")});
-  EXPECT_EQ(main_->fake_webview()->calls(),
-            (std::vector<std::string>{"clear_all_browsing_data",
-                                      "navigate " + builtin_start_address()}));
+  EXPECT_EQ(
+      main_->fake_webview()->calls(),
+      (std::vector<std::string>{"clear_all_browsing_data", "navigate " + builtin_start_address()}));
   EXPECT_EQ(signout_baseline.load(), 1700);
 }
 

@@ -27,8 +27,8 @@ TEST(SigninModes, Lines) {
   const std::vector<Case> cases = {
       {signin_state_outcome(Read(record)), "shared sign-in: signed in\n", false, 0},
       {signin_state_outcome(Read(std::nullopt)), "shared sign-in: signed out\n", false, 0},
-      {signin_state_outcome(Read(std::unexpected("no bus"))), "shared sign-in: signed out\n",
-       false, 0},
+      {signin_state_outcome(Read(std::unexpected("no bus"))), "shared sign-in: signed out\n", false,
+       0},
       {signout_outcome(Signout(true)), "shared sign-in: signed out (record removed)\n", false, 0},
       {signout_outcome(Signout(false)), "shared sign-in: signed out (no record)\n", false, 0},
       {signout_outcome(Signout(std::unexpected(SigninFailure::busy()))),

@@ -19,9 +19,20 @@ TEST(SharedSigninEnabled, IsOffOnlyForZero) {
     bool enabled;
   };
   const std::array kCases = {
-      Case{std::nullopt, true}, Case{"0", false},   Case{" 0 ", false}, Case{"\n0\t", false},
-      Case{"\xC2\xA0" "0", false},  Case{"", true},  Case{"00", true},   Case{"false", true},
-      Case{"off", true},        Case{"no", true},   Case{"1", true},    Case{"0\xFF", true},
+      Case{std::nullopt, true},
+      Case{"0", false},
+      Case{" 0 ", false},
+      Case{"\n0\t", false},
+      Case{"\xC2\xA0"
+           "0",
+           false},
+      Case{"", true},
+      Case{"00", true},
+      Case{"false", true},
+      Case{"off", true},
+      Case{"no", true},
+      Case{"1", true},
+      Case{"0\xFF", true},
       Case{"\xFF", true},
   };
   for (const auto& [value, enabled] : kCases) {
@@ -39,9 +50,12 @@ TEST(SigninFailure, RendersItsCodeWordAndMapsLibraryFailures) {
     EXPECT_EQ(code_word(SigninFailure::with_text(word)), word);
 
   // An Io lock failure's description never reaches the word.
-  EXPECT_EQ(code_word(failure_from(shared_signin::LockError{shared_signin::LockError::Kind::Io, "EACCES /x"})),
+  EXPECT_EQ(code_word(failure_from(
+                shared_signin::LockError{shared_signin::LockError::Kind::Io, "EACCES /x"})),
             "busy");
-  EXPECT_EQ(code_word(failure_from(shared_signin::LockError{shared_signin::LockError::Kind::Busy, {}})), "busy");
+  EXPECT_EQ(
+      code_word(failure_from(shared_signin::LockError{shared_signin::LockError::Kind::Busy, {}})),
+      "busy");
   EXPECT_EQ(code_word(failure_from(shared_signin::ExchangeError::Refused)), "refused");
   EXPECT_EQ(code_word(failure_from(shared_signin::ExchangeError::Unavailable)), "unavailable");
   EXPECT_EQ(code_word(failure_from(shared_signin::ExchangeError::BadReply)), "bad-reply");

@@ -6,9 +6,9 @@
 
 #include <thread>
 
+#include "tests/unit/src/signin/scaffold.h"
 #include "tests/unit/support/fake_app.h"
 #include "tests/unit/support/fake_window.h"
-#include "tests/unit/src/signin/scaffold.h"
 
 namespace orvik::signin {
 namespace {
@@ -47,7 +47,8 @@ TEST(SignoutWatch, ActsOnlyOnANewerStamp) {
     signout_baseline.store(c.baseline);
     fakes::FakeWindow window("main", "https://panel.example/app/signed-in");
     bool keep = false;
-    const auto lines = stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, kStart, signout_baseline); });
+    const auto lines =
+        stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, kStart, signout_baseline); });
     EXPECT_TRUE(keep);
     if (c.acts) {
       EXPECT_EQ(signout_baseline.load(), *c.stamp);
@@ -74,11 +75,19 @@ TEST(SignoutWatch, AnswersWhetherTheWindowIsStillThere) {
   const std::vector<Case> cases = {
       {"nothing new, window gone", false, kStart, "url", false, {}},
       {"navigation refused", true, kStart, "navigate", false, {"clear_all_browsing_data"}},
-      {"clearing fails, still navigates", true, kStart, "clear_all_browsing_data", true,
+      {"clearing fails, still navigates",
+       true,
+       kStart,
+       "clear_all_browsing_data",
+       true,
        {"navigate " + kStart}},
       // An address that does not parse: no navigation, the address query decides.
       {"bad address", true, "https://bad host/", "", true, {"clear_all_browsing_data"}},
-      {"bad address, window gone", true, "https://bad host/", "url", false,
+      {"bad address, window gone",
+       true,
+       "https://bad host/",
+       "url",
+       false,
        {"clear_all_browsing_data"}},
   };
   for (const auto& c : cases) {
@@ -93,7 +102,8 @@ TEST(SignoutWatch, AnswersWhetherTheWindowIsStillThere) {
       window.fake_webview()->fail(std::string(c.failing), "refused");
     }
     bool keep = !c.keep;
-    (void)stderr_lines_of([&] { keep = on_signed_out_elsewhere(window, c.address, signout_baseline); });
+    (void)stderr_lines_of(
+        [&] { keep = on_signed_out_elsewhere(window, c.address, signout_baseline); });
     EXPECT_EQ(keep, c.keep);
     EXPECT_EQ(window.fake_webview()->calls(), c.calls);
     EXPECT_EQ(signout_baseline.load(), 50);

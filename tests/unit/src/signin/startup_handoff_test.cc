@@ -108,26 +108,44 @@ struct Case {
 TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
   const std::string refresh_stored = "refresh " + std::string(kStoredToken);
   const std::vector<Case> cases = {
-      {.name = "handed off", .reason = "", .left = Left::renewed,
+      {.name = "handed off",
+       .reason = "",
+       .left = Left::renewed,
        .asked = {"read", refresh_stored, "store", "mint new-access"}},
       {.name = "no record", .stored = false, .reason = "no-record", .asked = {"read"}},
       {.name = "store unreadable", .read_fails = true, .reason = "no-vault", .asked = {"read"}},
-      {.name = "refresh refused", .refresh_reply = std::unexpected(ExchangeError::Refused),
-       .reason = "refused", .left = Left::deleted, .asked = {"read", refresh_stored, "remove"}},
-      {.name = "service unreachable", .refresh_reply = std::unexpected(ExchangeError::Unavailable),
-       .reason = "offline", .asked = {"read", refresh_stored}},
-      {.name = "reply without the tokens",
-       .refresh_reply = std::unexpected(ExchangeError::BadReply), .reason = "offline",
+      {.name = "refresh refused",
+       .refresh_reply = std::unexpected(ExchangeError::Refused),
+       .reason = "refused",
+       .left = Left::deleted,
+       .asked = {"read", refresh_stored, "remove"}},
+      {.name = "service unreachable",
+       .refresh_reply = std::unexpected(ExchangeError::Unavailable),
+       .reason = "offline",
        .asked = {"read", refresh_stored}},
-      {.name = "15-character refresh token", .refresh_reply = tokens("a", "fifteen-chars-x"),
-       .reason = "no-vault", .asked = {"read", refresh_stored}},
-      {.name = "renewed record not stored", .store_fails = true, .reason = "no-vault",
+      {.name = "reply without the tokens",
+       .refresh_reply = std::unexpected(ExchangeError::BadReply),
+       .reason = "offline",
+       .asked = {"read", refresh_stored}},
+      {.name = "15-character refresh token",
+       .refresh_reply = tokens("a", "fifteen-chars-x"),
+       .reason = "no-vault",
+       .asked = {"read", refresh_stored}},
+      {.name = "renewed record not stored",
+       .store_fails = true,
+       .reason = "no-vault",
        .asked = {"read", refresh_stored, "store"}},
-      {.name = "empty access token, ticket refused", .refresh_reply = tokens("", kNewToken),
-       .mint_fails = ExchangeError::Refused, .reason = "refused", .left = Left::deleted,
+      {.name = "empty access token, ticket refused",
+       .refresh_reply = tokens("", kNewToken),
+       .mint_fails = ExchangeError::Refused,
+       .reason = "refused",
+       .left = Left::deleted,
        .asked = {"read", refresh_stored, "store", "mint ", "remove"}},
-      {.name = "ticket not minted", .mint_fails = ExchangeError::BadReply, .reason = "offline",
-       .left = Left::renewed, .asked = {"read", refresh_stored, "store", "mint new-access"}},
+      {.name = "ticket not minted",
+       .mint_fails = ExchangeError::BadReply,
+       .reason = "offline",
+       .left = Left::renewed,
+       .asked = {"read", refresh_stored, "store", "mint new-access"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,9 +159,10 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
     if (c.mint_fails) stand.mint_reply = std::unexpected(*c.mint_fails);
 
     std::optional<std::string> address;
-    const auto lines = stderr_lines_of(
-        [&] { address = startup_handoff(context_in(sandbox.dir()), kStart, stand.services(),
-                                          signout_baseline); });
+    const auto lines = stderr_lines_of([&] {
+      address =
+          startup_handoff(context_in(sandbox.dir()), kStart, stand.services(), signout_baseline);
+    });
 
     EXPECT_EQ(stand.asked, c.asked);
     EXPECT_FALSE(stand.used_without_lock);
@@ -153,8 +172,8 @@ TEST(StartupHandoff, OutcomesOfTheRenewalAndTheTicket) {
       EXPECT_EQ(*address, shared_signin::service_url(
                               "/api/sso/session?ticket=ticket%2B%2F%3D0123456789"
                               "&next=%2Fapp%2Fstarlingkeep%3Fstandalone%3D1%26sv%3D1.0.0.17"));
-      EXPECT_EQ(lines, std::vector<std::string>{
-                           "[orvik-signin] start: shared session → ticket hand-off"});
+      EXPECT_EQ(lines,
+                std::vector<std::string>{"[orvik-signin] start: shared session → ticket hand-off"});
     } else {
       EXPECT_EQ(address, std::nullopt);
       EXPECT_EQ(lines, std::vector<std::string>{own_signin_line(c.reason)});
@@ -189,9 +208,10 @@ TEST(StartupHandoff, BaselineIsTheStoredStampWhateverTheOutcome) {
   ASSERT_TRUE(held.has_value());
   Stand stand(sandbox.dir());
   std::optional<std::string> address;
-  const auto lines = stderr_lines_of(
-      [&] { address = startup_handoff(context_in(sandbox.dir(), 100ms), kStart,
-                                      stand.services(), signout_baseline); });
+  const auto lines = stderr_lines_of([&] {
+    address = startup_handoff(context_in(sandbox.dir(), 100ms), kStart, stand.services(),
+                              signout_baseline);
+  });
   EXPECT_EQ(address, std::nullopt);
   EXPECT_EQ(lines, std::vector<std::string>{own_signin_line("busy")});
   EXPECT_TRUE(stand.asked.empty());
@@ -220,7 +240,8 @@ TEST(StartupHandoff, SwitchedOffItOnlySaysSo) {
     sandbox.write_stamp(555);
     signout_baseline.store(0);
     std::optional<std::string> address = "unset";
-    const auto lines = stderr_lines_of([&] { address = startup_handoff(kStart, signout_baseline); });
+    const auto lines =
+        stderr_lines_of([&] { address = startup_handoff(kStart, signout_baseline); });
     EXPECT_EQ(address, std::nullopt);
     EXPECT_EQ(lines, std::vector<std::string>{"[orvik-signin] start: off"});
     EXPECT_EQ(signout_baseline.load(), 0);
@@ -232,8 +253,7 @@ TEST(StartupHandoff, OnTheRealStoreWithoutASecretService) {
   // The context's own store: unreachable here, so "no-vault", and the lock is released.
   SigninSandbox sandbox;
   std::optional<std::string> address;
-  const auto lines =
-      stderr_lines_of([&] { address = startup_handoff(kStart, signout_baseline); });
+  const auto lines = stderr_lines_of([&] { address = startup_handoff(kStart, signout_baseline); });
   EXPECT_EQ(address, std::nullopt);
   EXPECT_EQ(lines, std::vector<std::string>{own_signin_line("no-vault")});
   EXPECT_TRUE(std::filesystem::is_directory(sandbox.dir()));
