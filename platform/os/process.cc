@@ -32,15 +32,13 @@ namespace {
 
 std::string os_text(int error) { return std::string(std::strerror(error)); }
 
-using Fd = UniqueFd;
-
 // A pipe whose two ends are close-on-exec and above the standard descriptors: when this process
 // runs with a standard stream closed, a new pipe could otherwise land on 0, 1 or 2 and be
 // mistaken for the child's own stream by the dup2 that follows.
-std::expected<std::array<Fd, 2>, int> make_pipe() {
+std::expected<std::array<UniqueFd, 2>, int> make_pipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(errno);
-  std::array<Fd, 2> pipe{Fd(ends[0]), Fd(ends[1])};
+  std::array<UniqueFd, 2> pipe{UniqueFd(ends[0]), UniqueFd(ends[1])};
   for (auto& end : pipe) {
     if (end.get() > 2) continue;
     int moved = ::fcntl(end.get(), F_DUPFD_CLOEXEC, 3);
@@ -68,7 +66,7 @@ class SpawnSetup {
 
 struct Started {
   pid_t pid = -1;
-  Fd out, err;  // read ends of piped streams
+  UniqueFd out, err;  // read ends of piped streams
 };
 
 // Starts the child. With `capture` false, piped streams are treated as the null device.
@@ -87,7 +85,7 @@ std::expected<Started, std::string> start(const ProcessSpec& spec, bool capture)
 
   SpawnSetup setup;
   Started started;
-  Fd child_ends[3];  // our copies of the ends the child gets; closed once it has started
+  UniqueFd child_ends[3];  // our copies of the ends the child gets; closed once it has started
   const Stdio modes[3] = {spec.in, spec.out, spec.err};
   for (int fd = 0; fd < 3; ++fd) {
     Stdio mode = modes[fd];
@@ -101,7 +99,7 @@ std::expected<Started, std::string> start(const ProcessSpec& spec, bool capture)
       if (!pipe) return std::unexpected(os_text(pipe.error()));
       // Standard input: the child reads the pipe, whose write end we close at once (end of file).
       // Output streams: the child writes, we read.
-      Fd& child_end = fd == 0 ? (*pipe)[0] : (*pipe)[1];
+      UniqueFd& child_end = fd == 0 ? (*pipe)[0] : (*pipe)[1];
       rc = posix_spawn_file_actions_adddup2(&setup.actions_, child_end.get(), fd);
       child_ends[fd] = std::move(child_end);
       if (fd == 1) started.out = std::move((*pipe)[0]);
@@ -141,7 +139,7 @@ std::expected<int, std::string> wait_for(pid_t pid) {
 // on the other cannot stall either side.
 void drain(Started& started, ProcessOutput& output) {
   struct Stream {
-    Fd* fd;
+    UniqueFd* fd;
     std::string* text;
   };
   std::array<Stream, 2> streams{{{&started.out, &output.out}, {&started.err, &output.err}}};

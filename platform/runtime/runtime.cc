@@ -1,12 +1,12 @@
 // The task workers and the blocking pool behind orvik::runtime::Runtime.
 //
-// Task workers are a fixed few threads taking tasks from one queue. Blocking workers are
-// started on demand when no idle one is waiting, up to a limit, and end after a while without
-// work; one that ends hands its thread to the next caller (or to shutdown) to be joined, since
-// a thread cannot join itself. Blocking work already running at shutdown is waited for only by
-// wait_for_blocking_work() and the destructor: whatever that work holds (a page call's
-// responder) must still exist when it finishes, and each such call is bounded by its own
-// time-outs.
+// Task workers are a fixed few threads, started with the first task, taking tasks from one
+// queue. Blocking workers are started on demand when no idle one is waiting, up to a limit, and
+// end after a while without work; one that ends hands its thread to the next caller (or to
+// shutdown) to be joined, since a thread cannot join itself. Blocking work already running at
+// shutdown is waited for only by wait_for_blocking_work() and the destructor: whatever that work
+// holds (a page call's responder) must still exist when it finishes, and each such call is bounded
+// by its own time-outs.
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ void run_guarded(F&& work) {
 }
 }  // namespace
 
-struct Runtime::Impl {
+struct Runtime::Impl : std::enable_shared_from_this<Runtime::Impl> {
   struct BlockingItem {
     std::function<std::function<void()>()> run;
     std::function<void()> dropped;
@@ -69,12 +69,12 @@ struct Runtime::Impl {
   std::atomic<bool> spinning{false};   // a task worker is watching `queued`
   std::atomic<bool> stop_requested{false};
   std::deque<BlockingItem> blocking;
-  std::vector<std::thread> task_threads;
+  std::vector<std::thread> task_threads;  // started with the first task
+  std::size_t task_workers = 0;
   std::map<std::thread::id, std::thread> blocking_threads_by_id;
   std::vector<std::thread> ended_blocking;  // ended on their own, waiting to be joined
   std::vector<std::jthread> own_threads;    // start_thread()
   std::size_t idle_blocking = 0;
-  std::size_t blocking_threads = 0;
   std::size_t max_blocking = 64;
   bool stopping = false;
 
@@ -114,6 +114,12 @@ struct Runtime::Impl {
     {
       std::lock_guard lock(mutex);
       if (stopping) return false;
+      // An application that never hands a task over starts no task worker.
+      if (task_threads.empty()) {
+        task_threads.reserve(task_workers);
+        for (std::size_t i = 0; i < task_workers; ++i)
+          task_threads.emplace_back([impl = shared_from_this()] { impl->task_loop(); });
+      }
       tasks.push_back(std::move(task));
       waiting = tasks.size();
       queued.store(waiting);
@@ -144,7 +150,6 @@ struct Runtime::Impl {
       lock.lock();
     }
     // Under the lock: the one that joins takes the thread only after this.
-    --self->blocking_threads;
     auto own = self->blocking_threads_by_id.find(std::this_thread::get_id());
     if (own != self->blocking_threads_by_id.end()) {
       self->ended_blocking.push_back(std::move(own->second));
@@ -178,10 +183,7 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_shared<Impl>()) {
     workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4);
   }
   impl_->max_blocking = std::max<std::size_t>(1, options.max_blocking_workers);
-  impl_->task_threads.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) {
-    impl_->task_threads.emplace_back([impl = impl_] { impl->task_loop(); });
-  }
+  impl_->task_workers = workers;
 }
 
 Runtime::~Runtime() {
@@ -202,10 +204,9 @@ void Runtime::spawn_blocking_erased(std::function<std::function<void()>()> run,
     if (!impl_->stopping) {
       impl_->blocking.push_back({std::move(run), std::move(dropped)});
       if (impl_->idle_blocking < impl_->blocking.size() &&
-          impl_->blocking_threads < impl_->max_blocking) {
+          impl_->blocking_threads_by_id.size() < impl_->max_blocking) {
         // Started under the lock, so the worker is registered before it can look itself up.
         std::thread worker(Impl::blocking_loop, impl_);
-        ++impl_->blocking_threads;
         const std::thread::id id = worker.get_id();
         impl_->blocking_threads_by_id.emplace(id, std::move(worker));
       } else {

@@ -16,10 +16,4 @@ std::string global_line(std::string_view name, std::string_view value);
 std::string init_script(std::string_view start_address,
                         std::optional<std::string_view> boot_language);
 
-// The main window's script, which carries the boot language.
-inline std::string main_init_script(std::string_view start_address,
-                                    std::string_view boot_language) {
-  return init_script(start_address, boot_language);
-}
-
 }  // namespace orvik::main

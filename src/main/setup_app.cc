@@ -68,7 +68,7 @@ std::expected<void, std::string> setup_app(shell::App& app, DesktopState& deskto
   const shell::AppConfig& config = app.context().config;
   const std::string boot_language =
       read_boot_language(config.publisher, config.identifier, config.product_name);
-  std::string script = main_init_script(start_address, boot_language);
+  std::string script = init_script(start_address, boot_language);
 
   auto window =
       app.create_window(main_window_settings(std::move(title), *target, std::move(script)));

@@ -90,10 +90,10 @@ inline DesktopState& default_desktop() {
 inline Dispatched dispatch(std::string command, shell::Payload payload,
                            std::shared_ptr<shell::Window> window = nullptr,
                            shell::App* app = nullptr, DesktopState& desktop = default_desktop()) {
-  fakes::FakeApp own_app;
+  std::optional<fakes::FakeApp> own_app;
   CallRecorder recorder;
   shell::Invoke call = make_call(std::move(command), std::move(payload), std::move(window),
-                                 app ? app : &own_app, recorder);
+                                 app ? app : &own_app.emplace(), recorder);
   Dispatched out;
   out.handled = command_handler(desktop, call);
   if (out.handled) out.result = recorder.wait();

@@ -35,10 +35,10 @@ const std::string kStart =
 
 TEST(InitScript, GlobalLinesThenTheBridgeScript) {
   EXPECT_EQ(global_line("__X", "a\"b"), "window.__X=\"a\\\"b\";\n");
-  EXPECT_EQ(main_init_script("https://h/p?a=1&b=2", "fa"),
+  EXPECT_EQ(init_script("https://h/p?a=1&b=2", "fa"),
             "window.__QX_PANEL_URL=\"https://h/p?a=1&b=2\";\nwindow.__QX_BOOT_LANG=\"fa\";\n" +
                 std::string(page_scripts::desktop_bridge_script()));
-  EXPECT_TRUE(main_init_script("", "").starts_with(
+  EXPECT_TRUE(init_script("", "").starts_with(
       "window.__QX_PANEL_URL=\"\";\nwindow.__QX_BOOT_LANG=\"\";\n"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(SetupApp, OpensTheMaximisedMainWindowWithItsScript) {
   EXPECT_TRUE(s.maximized && s.visible && s.decorations && s.focused && s.resizable &&
               s.minimizable && s.maximizable && s.closable);
   EXPECT_FALSE(s.transparent || s.always_on_top || s.center || s.fullscreen);
-  EXPECT_EQ(s.init_script, main_init_script(kStart, "fa"));
+  EXPECT_EQ(s.init_script, init_script(kStart, "fa"));
 }
 
 TEST_F(SetupApp, LeavesTheUpdateSlotAsItIs) {
