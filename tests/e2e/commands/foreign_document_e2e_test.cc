@@ -83,18 +83,31 @@ std::string foreign_page() {
       back: () => { history.back(); },
     }[v];
     if (go) go();
+    // Rounds go on long enough for a slow machine to start the sign-out in another process and
+    // for the watcher's next check, and end early once rounds were held and the wait is over. A
+    // report sent as the window sets off may be held back for good, so the page never waits on
+    // one: a report not through within a second is sent again at the end.
     const held = [];
-    const until = Date.now() + 10000;
+    const later = [];
+    const send = (o) => Promise.race([report(o).then(() => true, () => false), timeout(1000, false)]);
+    const until = Date.now() + 40000;
     for (let round = 1; Date.now() < until && held.length < 3; ++round) {
       const results = await attempt();
       const pending = !(await reachable());
-      if (pending) held.push({v, round, pending, results});
-      else await report({v, round, pending, results});
+      if (pending) {
+        held.push({v, round, pending, results});
+      } else {
+        if (!(await send({v, round, pending, results}))) later.push({v, round, pending, results});
+        if (held.length > 0) break;
+      }
       await sleep(20);
     }
-    window.stop();
+    // Every navigation here ends in an empty answer, after which the page can reach the stub
+    // again. It is not stopped from the page: that could cancel a redirect before the service
+    // host is asked, and the test waits for that request.
     for (let i = 0; i < 100 && !(await reachable()); ++i) await sleep(50);
     for (const r of held) await report(r);
+    for (const r of later) await report(r);
   )JS");
 }
 
@@ -146,14 +159,14 @@ class ForeignDocumentE2E : public E2ETest {
 
   // Every report of the foreign page: each of its calls refused by the permission check. True
   // when one of the rounds was made while the window was on its way (marked pending, or sent
-  // after `after_ms`), waiting up to 8 s for one: rounds held back while the window waited
+  // after `after_ms`), waiting up to 20 s for one: rounds held back while the window waited
   // arrive once its navigation is over.
   bool all_refused_and_one_after(std::string_view variant, std::int64_t after_ms) {
     const auto qualifies = [&](const StubReport& r) {
       return r.json.is_object() && r.json.value("v", "") == variant &&
              (r.time_ms > after_ms || r.json.value("pending", false));
     };
-    (void)stub().wait_for_report(qualifies, 8s);
+    (void)stub().wait_for_report(qualifies, 20s);
     auto reports = stub().reports();
     EXPECT_TRUE(reports) << reports.error();
     if (!reports) return false;
