@@ -273,10 +273,6 @@ bool Runtime::is_shut_down() const {
   return impl_->stopping;
 }
 
-}  // namespace orvik::runtime
-
-namespace orvik::runtime {
-
 bool sleep_unless_stopped(const std::stop_token& token, std::chrono::nanoseconds duration) {
   std::mutex mutex;
   std::condition_variable_any woken;

@@ -1,6 +1,6 @@
 // The setup step the shell runs once on the main thread when its event loop starts: the shared
-// sign-in's start-up hand-off, the main window with its page scripts,
-// the offline page, and the watch for a sign-out made in another shell.
+// sign-in's start-up hand-off, the main window with its page scripts, the offline page, and the
+// watch for a sign-out made in another shell.
 #pragma once
 
 #include <expected>

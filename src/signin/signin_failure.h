@@ -1,8 +1,7 @@
 // How a mint, share or sign-out fails, and the code word each failure renders as: the short words
 // into which every sign-in failure is turned before it reaches a page, a log line or the command
-// line. The lock's,
-// the store's and the HTTPS client's own failure texts are dropped on the way in here, so they
-// can never reach a page, a log line or the command line.
+// line. The lock's, the store's and the HTTPS client's own failure texts are dropped on the way in
+// here, so they can never reach any of these.
 #pragma once
 
 #include <string>

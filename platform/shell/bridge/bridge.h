@@ -4,12 +4,9 @@
 // message (ipc_message.h) into a PageCall and a Responder.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/shell/api/app.h"
 #include "platform/shell/api/command_sets.h"
